@@ -1,0 +1,47 @@
+-- Tarnwicket start-up script, run once by the game from this folder.
+-- Written in the part of Lua that 5.0 and 5.1 share (see the README).
+
+-- Templates, textures, sounds and music are loaded once: texture and sound
+-- slots are never given back, so a script that runs again must not reload them.
+if not baseLoaded then
+  texDefault = addTexture("default.dds")
+  texWhite = addTexture("white.dds")
+
+  sndImpact = addSoundFX("MS_ImpactDefault.wav")
+  loopEngine = addSoundLoop("ML_SkidCon.wav")
+
+  -- Particles: width, height, life and growth in world units and seconds.
+  elemDust = addVisualElement(texWhite, false, 1.5, 1.5, 0.8, false, true, 2, 2)
+  elemSpark = addVisualElement(texWhite, true, 0.4, 0.4, 0.3, false, true, 0, 0)
+  elemSmoke = addVisualElement(texDefault, false, 2, 2, 1.5, true, true, 3, 3)
+  setDustElement(elemDust)
+  setDamageElement(elemSmoke)
+  setFlashElement(elemSpark)
+  setSkidElement(elemDust)
+
+  -- An explosion: a burst of sparks, then smoke.
+  fxBlast = addVisualEffect(sndImpact)
+  setVisualEffectEntry(fxBlast, elemSpark, 0, 12, 1, 1, 0, 6.283185, 8, 4, 2, 0, 0)
+  setVisualEffectEntry(fxBlast, elemSmoke, 0.1, 4, 2, 2, 0, 6.283185, 1, 1, 1, 0, 1)
+
+  bulletShell = addBulletType(10, 0.1, 0.6, texWhite, false, 0, 0, 0, 0, false, fxBlast)
+  gunCannon = addBulletGunType(-1, -1, 500, 1, "Cannon", 60, 6, 0.4, 2, 12, 1, 1, texWhite, bulletShell, sndImpact)
+  oilSlick = addOilType(4, 1.5, 20, 6, texDefault, false, -1)
+  gunOil = addOilGunType(-1, 300, 1, "Oil Slick", 10, 1, 3, 5, 1, oilSlick, texWhite, sndImpact)
+  carDemo = addCarType("Demo", 3000, 2, 10, texDefault, texDefault, texDefault, texDefault, texDefault)
+
+  addSong("tarn_theme.ogg", "Tarnwicket Theme")
+  baseLoaded = true
+end
+
+-- The level; control.lua and the stage scripts build it again.
+function buildLevel()
+  clear()
+  setCameraHeight(100)
+  setCameraPos(0, 0)
+end
+
+buildLevel()
+musicScore(true)
+playTrack(0)
+print("init.lua done")

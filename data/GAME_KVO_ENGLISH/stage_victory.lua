@@ -1,0 +1,2 @@
+-- The default victory command; control.lua runs after it.
+print("Stage won")

@@ -1,0 +1,454 @@
+#pragma once
+// The one game object: owns the engine services, the world tables, the type
+// tables, the career state and the network session.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/sound.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "net/session.h"
+#include "platform/gfx/device.h"
+#include "script/lua.h"
+#include "ui/career.h"
+#include "ui/chatbox.h"
+#include "ui/console.h"
+#include "ui/messageline.h"
+#include "ui/stringtable.h"
+#include "ui/stubs.h"
+#include "world/stubs.h"
+#include "world/templates.h"
+
+namespace plat { class Window; }
+
+class tarngame {
+public:
+    static constexpr int kTextures = 256;
+    static constexpr int kTopVisuals = 256;
+    static constexpr int kBaseVisuals = 64;
+    static constexpr int kMobs = 128;
+    static constexpr int kBaseVisualStart = 256;
+    static constexpr int kMobStart = 320;
+    static constexpr int kObjects = 448;
+    static constexpr int kEmitters = 128;
+    static constexpr int kOilSlicks = 128;
+    static constexpr int kObstacles = 32;
+    static constexpr int kBorders = 16;
+    static constexpr int kAIControllers = 32;
+    static constexpr int kWaypoints = 16;
+    static constexpr int kLinkPoints = 32;
+    static constexpr int kWaves = 32;
+    static constexpr int kHitEvents = 32;
+    static constexpr int kDealerSlots = 8;
+    static constexpr int kCommandLength = 256;   // at most 255 characters
+    static constexpr float kFrameCap = 2010.0f;
+
+    tarngame();
+    ~tarngame();
+    tarngame(const tarngame&) = delete;
+    tarngame& operator=(const tarngame&) = delete;
+
+    // --- set-up, clear and stage end ---
+    void setup(plat::Device* device, plat::Window* window, int height, int width, bool windowed, bool vsync,
+               bool details, const char* dataDirectory, int netStartMode, const char* serverAddress,
+               const char* playerName, const char* serverName, const char* gameType, int number);
+    // Releases every platform-bound resource while the device still exists.
+    void releaseDeviceResources();
+    void clear();
+    void resetLevelState();
+    void clearTemplates();
+    void setVictoryCommand(const char* text);
+    void setFailureCommand(const char* text);
+    bool isStageEnded() const { return stageEnded_; }
+    void setStageEnded(bool failed);
+    void setGameMode(int mode);
+    int getGameMode() const { return gameMode_; }
+    int newUniqueId() { return ++uniqueIdCounter_; }
+    void runStageEnd();
+
+    // --- the frame ---
+    void frameStep(double seconds);
+    void update(double seconds);
+    void fixedTick();
+    void render();
+    void drawHudText();
+    void pause(bool push);
+    bool isPaused() const { return paused_; }
+    bool isNewPause() const { return newPause_; }
+    void quit(float seconds);
+    float getQuitCountdown() const { return quitCountdown_; }
+    void onDeviceLost();
+    void onDeviceReset();
+    void buildPresentParams();
+    void requestDeviceReset();
+    void setSpriteRenderStates();
+    bool isDeviceLost() const { return deviceLost_; }
+    double getTimeScale() const { return timeScale_; }
+    int getPauseDepth() const { return pauseDepth_; }
+    double getLastScaledFrameTime() const { return lastScaledFrameTime_; }
+    double getLastRawFrameTime() const { return lastRawFrameTime_; }
+    float getStageFade() const { return stageFade_; }
+    // Told the name of each stage of a frame step as it runs (for tests and tools).
+    void setStepObserver(std::function<void(const char*)> observer) { stepObserver_ = std::move(observer); }
+
+    // --- accessors ---
+    void setDebug(bool flag) { debug_ = flag; }
+    bool getDebug() const { return debug_; }
+    int netGetStartMode() const { return netStartMode_; }
+    const char* getGameTypeName() const { return gameTypeName_; }
+    void setDeviceRes(int width, int height);
+    void setDebugFloat1(float v) { debugFloat1_ = v; }
+    void setDebugFloat2(float v) { debugFloat2_ = v; }
+    void setDebugInt1(int v) { debugInt1_ = v; }
+    void setDebugInt2(int v) { debugInt2_ = v; }
+    float getDebugFloat1() const { return debugFloat1_; }
+    float getDebugFloat2() const { return debugFloat2_; }
+    int getDebugInt1() const { return debugInt1_; }
+    int getDebugInt2() const { return debugInt2_; }
+    void setCameraTrackMob(int mob);
+    void setCameraExtents(float maxX, float minX, float maxY, float minY);
+    void autoCameraExtents();
+    void setCameraExtentMode(int mode);
+    void applyCameraHeight(float height);
+    void setCameraHeight(float height);
+    float getCameraHeight() const { return cameraHeight_; }
+    void setCameraPos(float x, float y);
+    float getViewX() const;
+    float getViewY() const;
+    float getViewWidth() const;
+    float getViewHeight() const;
+    float getCameraViewWidth() const { return getViewWidth(); }
+    float getCameraViewHeight() const { return getViewHeight(); }
+    void getViewTopLeft(float& x, float& y) const;
+    bool hasCameraMoved() const;
+    float getUiScale() const { return getViewHeight() / 75.0f; }
+    void mouseSense(float v);
+    float getMouseSense() const;
+    int getScreenWidth() const { return screenWidth_; }
+    int getScreenHeight() const { return screenHeight_; }
+    float getFadeRange() const { return fadeRange_; }
+    bool isInView(float x, float y, float margin) const;
+    void setPlayerBeing(int mob);
+    bool getVsync() const { return vsync_; }
+    bool getDetails() const { return details_; }
+    bool getWindowed() const { return windowed_; }
+    int getPlayerMob() const { return playerMob_; }
+    int getLiveEnemies() const { return liveEnemies_; }
+    void decrementLiveEnemies() { --liveEnemies_; }
+    void getInputState(tarncontrols& out) const { input_.getControls(out); }
+    float getMouseX() const { return input_.getMouseX(); }
+    float getMouseY() const { return input_.getMouseY(); }
+    void setMousePosition(float x, float y) { input_.setMousePosition(x, y); }
+    plat::Device* getDevice() const { return device_; }
+    plat::Window* getWindow() const { return window_; }
+    int getImpactSound() const { return impactSound_; }
+    int getScrapeSound() const { return scrapeSound_; }
+    int getSkidLoop() const { return skidLoop_; }
+    int getSnowSkidLoop() const { return snowSkidLoop_; }
+    int getTypedKey();
+    float getFps() const { return fps_; }
+    bool getF1Toggle() const { return input_.getF1Toggle(); }
+    bool getF2Toggle() const { return input_.getF2Toggle(); }
+    bool getF3Toggle() const { return input_.getF3Toggle(); }
+    bool getF4Toggle() const { return input_.getF4Toggle(); }
+    bool getF5Toggle() const { return input_.getF5Toggle(); }
+    bool getF6Toggle() const { return input_.getF6Toggle(); }
+    bool getF7Toggle() const { return input_.getF7Toggle(); }
+    bool getF8Toggle() const { return input_.getF8Toggle(); }
+    const tarnprofile& getProfile() const { return profile_; }
+    tarnprofile& profile() { return profile_; }
+    const char* getVictoryCommand() const { return victoryCommand_; }
+    const char* getFailureCommand() const { return failureCommand_; }
+    bool isLevelCleared() const { return levelCleared_; }
+
+    // --- members ---
+    tarninput& getInput() { return input_; }
+    tarnplayercontroller& getPlayerController() { return playerController_; }
+    tarncamera& getCamera() { return camera_; }
+    tarnsound& getSound() { return sound_; }
+    tarnconsole& getConsole() { return console_; }
+    tarnchatbox& getChatBox() { return chatBox_; }
+    tarnlua& getLua() { return lua_; }
+    tarnhud& getHud() { return hud_; }
+    tarntext& getText() { return text_; }
+    tarnmenu& getMenu() { return menu_; }
+    tarnterraininfo& getTerrainInfo() { return terrainInfo_; }
+    tarnmissionboard& getMissionBoard() { return missionBoard_; }
+    tarntowntable& getTownTable() { return townTable_; }
+    tarnghostmanager& getGhostManager() { return ghostManager_; }
+    tarnsavemanager& getSaveManager() { return saveManager_; }
+    tarncomic& getComic() { return comic_; }
+    tarnmessageline& getMessageLine() { return messageLine_; }
+    tarnnetsession& getNetSession() { return netSession_; }
+    tarnstringtable& getStringTable() { return stringTable_; }
+    tarnsprite& getCursor() { return cursor_; }
+    tarnsprite& getCursorShadow() { return cursorShadow_; }
+    tarnsprite& getBackground() { return background_; }
+    plat::VertexBuffer* getUnitQuad() const { return unitQuad_; }
+
+    // --- texture table ---
+    int addTexture(const char* file);
+    plat::Texture* getTexture(int slot) const;
+    plat::Texture* getDefaultTexture() const { return defaultTexture_; }
+    plat::Texture* getWhiteTexture() const { return whiteTexture_; }
+    plat::Texture* getCursorTexture() const { return cursorTexture_; }
+    plat::Texture* getAimTexture(int state) const;
+    plat::Texture* getAimShadowTexture() const { return aimShadowTexture_; }
+    bool isTextureUsed(int slot) const { return slot >= 0 && slot < kTextures && textureUsed_[slot]; }
+    void loadBuiltinTextures();
+    void loadAimTextures();
+    void releaseTextures();
+
+    // --- world tables ---
+    tarnmob* getMob(int index);
+    tarnmob* getVisual(int index);
+    bool isMobInUse(int index) const { return index >= 0 && index < kMobs && mobUsed_[index]; }
+    void removeMob(int index);
+    void removeVisual(int index);
+    void removeBaseVisual(int index);
+    void removeAIController(int slot);
+    void collideMobs();
+    void dispatchHitEvents();
+    void removeDeadMobs();
+    void thinkAIs();
+    void spawnWave();
+    int addParticle(int element, float x, float y, float speed, float direction, float spin, float friction, bool detail);
+    void setBackGround(const char* file, float width, float height, float x, float y);
+    void updateDayClock();
+
+    // Placing mobs and link points directly (world set-up and tests).
+    int putMob(tarnmob* mob);
+    int addLinkPoint(float x, float y, float radius, bool clearFlag, bool slowOnly, const char* script);
+    int getLinkPointCount() const { return linkPointCount_; }
+    void setAIActive(bool on) { aiActive_ = on; }
+    bool isAIActive() const { return aiActive_; }
+    void setDrawAllObstacles(bool on) { drawAllObstacles_ = on; }
+    void setDrawBoxCorners(bool on) { drawBoxCorners_ = on; }
+    bool getDrawAllObstacles() const { return drawAllObstacles_; }
+    bool getDrawBoxCorners() const { return drawBoxCorners_; }
+    void markMobDying(int index) { if (index >= 0 && index < kMobs && mobUsed_[index]) mobDying_[index] = true; }
+
+    // --- type templates ---
+    // Append-only tables. An add returns the new index, or -1 (table unchanged)
+    // when the table is full or the record is refused. Getters check the index:
+    // outside 0 .. count-1 they return the table's empty record, which makes
+    // nothing (kind -1) and carries no value that could bring NaN into the world.
+    int addCarType(const tarncartype& fields);          // kind 0 and own index filled in
+    int addCarTypeRecord(const tarncartype& record);    // whole record; keeps its own index
+    tarncartype getCarType(int index) const;
+    int getCarTypeCount() const { return carTypeCount_; }
+    int addRayGunType(const tarnguntype& fields);       // kind and own index filled in
+    int addBulletGunType(const tarnguntype& fields);
+    int addRCGunType(const tarnguntype& fields);
+    int addOilGunType(const tarnguntype& fields);
+    int addGunTypeRecord(const tarnguntype& record);    // whole record; keeps its own index
+    tarnguntype getGunType(int index) const;
+    int getGunTypeCount() const { return gunTypeCount_; }
+    tarnguninfo getGunTypeInfo(int index) const;
+    int addBulletType(const tarnbullettype& record);
+    tarnbullettype getBulletType(int index) const;
+    int getBulletTypeCount() const { return bulletTypeCount_; }
+    int addOilType(const tarnoiltype& record);
+    tarnoiltype getOilType(int index) const;
+    int getOilTypeCount() const { return oilTypeCount_; }
+    float getOilTypeSize(int index) const;
+    int addVisualElement(const tarnvisualelement& record);
+    tarnvisualelement getVisualElement(int index) const;
+    int getVisualElementCount() const { return visualElementCount_; }
+    int addVisualEffect(int sound);                     // an effect with no stages
+    // Appends one stage; false (nothing changed) for a bad effect or a full one.
+    bool setVisualEffectEntry(int effect, const tarneffectstage& stage);
+    int addVisualEffectRecord(const tarnvisualeffect& record);
+    tarnvisualeffect getVisualEffect(int index) const;
+    int getVisualEffectCount() const { return visualEffectCount_; }
+    void setDustElement(int element) { dustElement_ = element; }
+    void setDamageElement(int element) { damageElement_ = element; }
+    void setFlashElement(int element) { flashElement_ = element; }
+    void setSkidElement(int element) { skidElement_ = element; }
+    int getDustElement() const { return dustElement_; }
+    int getDamageElement() const { return damageElement_; }
+    int getFlashElement() const { return flashElement_; }
+    int getSkidElement() const { return skidElement_; }
+
+private:
+    void createUnitQuad();
+    void releaseUnitQuad();
+    void updateLinkPoints();
+    void renderScroll();
+    void renderDebugWaypoints(bool on);
+    void updateDebugBox();
+    void updateDebugTexts();
+
+    // Members, in construction order.
+    tarnobstacle obstacles_[kObstacles];
+    tarnemitter emitters_[kEmitters];
+    tarnoil oilSlicks_[kOilSlicks];
+    tarnsprite background_;
+    tarnsprite cursor_;
+    tarnsprite cursorShadow_;
+    tarninput input_;
+    tarnplayercontroller playerController_;
+    tarncamera camera_;
+    tarnmob nullMob_;
+    tarnmob nullVisual_;
+    tarnobstacle goal0_;
+    tarnobstacle goal1_;
+    tarnsound sound_;
+    tarnconsole console_;
+    tarnchatbox chatBox_;
+    tarnlua lua_;
+    tarnhud hud_;
+    tarntext text_;
+    tarnmenu menu_;
+    tarnterraininfo terrainInfo_;
+    tarnmissionboard missionBoard_;
+    tarntowntable townTable_;
+    tarnghostmanager ghostManager_;
+    tarnsavemanager saveManager_;
+    tarncomic comic_;
+    tarnmessageline messageLine_;
+    tarnnetsession netSession_;
+    tarnstringtable stringTable_;
+    tarnsprite waypointLine_;
+    tarnsprite debugBox_;
+
+    // Texture table.
+    plat::Texture* textures_[kTextures] = {};
+    bool textureUsed_[kTextures] = {};
+    plat::Texture* defaultTexture_ = nullptr;
+    plat::Texture* cursorTexture_ = nullptr;
+    plat::Texture* whiteTexture_ = nullptr;
+    plat::Texture* aimTextures_[4] = {};
+    plat::Texture* aimShadowTexture_ = nullptr;
+
+    // World tables.
+    tarnhitevent hitEvents_[kHitEvents] = {};
+    int hitEventCount_ = 0;
+    tarnmob* objects_[kObjects] = {};
+    bool topUsed_[kTopVisuals] = {};
+    bool baseUsed_[kBaseVisuals] = {};
+    bool mobUsed_[kMobs] = {};
+    bool mobDying_[kMobs] = {};
+    bool emitterUsed_[kEmitters] = {};
+    bool oilUsed_[kOilSlicks] = {};
+
+    // World objects.
+    tarnborder borders_[kBorders] = {};
+    bool borderUsed_[kBorders] = {};
+    bool obstacleUsed_[kObstacles] = {};
+    tarnwaypoint waypoints_[kWaypoints] = {};
+    int waypointCount_ = 0;
+    tarnlinkpoint linkPoints_[kLinkPoints] = {};
+    int linkPointCount_ = 0;
+    float sunOffsetX_ = 0, sunOffsetY_ = 0, sunAngle_ = 0;
+    bool backgroundLoaded_ = false;
+    plat::Texture* backgroundTexture_ = nullptr;
+    char backgroundName_[256] = {};
+
+    // AI registry.
+    tarnaicontroller* aiControllers_[kAIControllers] = {};
+    bool aiUsed_[kAIControllers] = {};
+    int aiCount_ = 0;
+    int aiCursor_ = 0;
+    bool aiActive_ = true;
+    bool drawAllObstacles_ = false;
+    bool drawBoxCorners_ = false;
+
+    // Type tables.
+    tarnbullettype bulletTypes_[64] = {};
+    tarnguntype gunTypes_[64] = {};
+    tarncartype carTypes_[64] = {};
+    tarnvisualelement visualElements_[128] = {};
+    tarnvisualeffect visualEffects_[128] = {};
+    tarnoiltype oilTypes_[16] = {};
+    int bulletTypeCount_ = 0, gunTypeCount_ = 0, carTypeCount_ = 0;
+    int visualElementCount_ = 0, visualEffectCount_ = 0, oilTypeCount_ = 0;
+    int dustElement_ = -1, damageElement_ = -1, flashElement_ = -1, skidElement_ = -1;
+
+    // Waves.
+    tarnwave waves_[kWaves] = {};
+    int waveCursor_ = 0;
+    int waveCount_ = 0;
+    int liveEnemies_ = 0;
+    int waveFurther_ = 0;
+
+    // Dealer garage.
+    int dealerMob_[kDealerSlots] = {};
+    bool dealerUsed_[kDealerSlots] = {};
+
+    // Career.
+    tarnprofile profile_ = {};
+    float storeRate_ = 0;
+    int currentTownIndex_ = -1;
+    tarntown currentTown_ = {};
+    uint32_t ticksPerHour_ = 0;
+    float dayAccumulator_ = 0;
+    int hours_ = 0, day_ = 0, hour_ = 0;
+    char dayText_[92] = {};
+
+    // Device.
+    plat::Device* device_ = nullptr;
+    plat::Window* window_ = nullptr;
+    plat::PresentParams presentParams_{};
+    bool deviceLost_ = false;
+    bool resetRequested_ = false;
+    plat::VertexBuffer* unitQuad_ = nullptr;
+
+    // Settings from start-up.
+    bool details_ = false, vsync_ = false, windowed_ = false;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    int netStartMode_ = 0;
+    char gameTypeName_[80] = {};
+
+    // Frame state.
+    double timeScale_ = 0, savedTimeScale_ = 0;
+    double lastRawFrameTime_ = 0, lastScaledFrameTime_ = 0;
+    double fixedAccumulator_ = 0;
+    uint32_t frameCounter_ = 0;
+    double fpsWindow_ = 0;
+    float fps_ = 0;
+    int lastKeyCode_ = 0;
+    float debugFloat1_ = 0, debugFloat2_ = 0;
+    int debugInt1_ = 0, debugInt2_ = 0;
+    char fpsText_[12] = {}, float1Text_[16] = {}, float2Text_[16] = {}, int1Text_[12] = {}, int2Text_[12] = {};
+    char inputText_[12] = {}, mouseText_[64] = {}, boxText_[128] = {};
+    bool debugValuesShown_ = false;
+    bool scrolled_ = false;
+    bool paused_ = false;
+    int pauseDepth_ = 0;
+    bool newPause_ = false;
+    float quitCountdown_ = -10.0f;
+    bool debug_ = false;
+
+    // Game flow.
+    int gameMode_ = 0;
+    int playerMob_ = -1;
+    int playerMobUid_ = 0;
+    int uniqueIdCounter_ = 0;
+    float fadeRange_ = 0;
+    bool levelCleared_ = false;
+    bool stageEnded_ = false;
+    char victoryCommand_[kCommandLength] = {};
+    bool victoryRan_ = false;
+    char failureCommand_[kCommandLength] = {};
+    bool stageFailed_ = false;
+    float stageFade_ = 0;
+
+    // Built-in sounds.
+    int impactSound_ = -1, scrapeSound_ = -1, skidLoop_ = -1, snowSkidLoop_ = -1;
+
+    // Soccer.
+    int ball_ = -1;
+    float kickOffX_ = 0, kickOffY_ = 0;
+
+    float cameraHeight_ = 0;
+
+    std::function<void(const char*)> stepObserver_;
+    void observe(const char* stage) { if (stepObserver_) stepObserver_(stage); }
+};
+
+// The most recently constructed game object.
+tarngame* getGame();

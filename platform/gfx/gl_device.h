@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/gfx/device.h"
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+class SdlWindow;
+struct GlShared;
+
+// The drawing device over an OpenGL 3.3 core context of an SDL window. It keeps
+// the fixed-function semantics the engine expects (row-vector transforms, a
+// [0, 1] clip depth, material tint with lighting on, per-stage colour and alpha
+// operations) in one small shader, and draws into a frame buffer object of the
+// back-buffer size that present() scales onto the window. Destroy it before
+// its window; textures and buffers may outlive it (they become inert).
+class GlDevice final : public Device {
+public:
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    Result testCooperativeLevel() override { return Result::Ok; }
+    Result reset(const PresentParams& params) override;
+    void clear(uint32_t argb, float z, uint32_t stencil) override;
+    void beginScene() override {}
+    void endScene() override {}
+    Result present() override;
+    void setRenderState(RenderState state, uint32_t value) override;
+    void setSamplerState(int sampler, SamplerState state, uint32_t value) override;
+    void setTextureStageState(int stage, StageState state, uint32_t value) override;
+    VertexBuffer* createVertexBuffer(uint32_t bytes) override;
+    void setStreamSource(int stream, VertexBuffer* buffer, uint32_t stride) override;
+    void setVertexFormat(uint32_t fvf) override;
+    void setTransform(TransformKind kind, const Matrix& m) override;
+    void setMaterial(const Material& material) override;
+    void setTexture(int stage, Texture* texture) override;
+    void drawTriangleStrip(uint32_t startVertex, uint32_t primitiveCount) override;
+    Result createTextureFromFile(const char* path, Texture** out) override;
+    Texture* createTexture(int width, int height) override;
+    int backBufferWidth() const override { return params_.width; }
+    int backBufferHeight() const override { return params_.height; }
+
+    // The back buffer as ARGB pixels, row 0 at the top; read before present().
+    bool readPixels(int x, int y, int w, int h, std::vector<uint32_t>& argb);
+
+private:
+    friend class GlGraphics;
+    GlDevice(SdlWindow* window, void* context, const PresentParams& params);
+    bool init();
+    bool makeTarget();
+    void resetStates();
+    Texture* makeTexture(int width, int height, std::vector<uint32_t> pixels);
+    void applyBlend();
+    void applyCull();
+    void applySampler();
+
+    SdlWindow* window_;
+    void* context_;
+    PresentParams params_;
+    std::shared_ptr<GlShared> shared_;
+    unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0;
+    int maxTexture_ = 0;
+    int uWvp_ = -1, uTint_ = -1, uHasTex_ = -1, uColorOp_ = -1, uAlphaOp_ = -1;
+    uint32_t states_[7];
+    uint32_t samplerStates_[5];
+    uint32_t stageStates_[6];
+    Matrix transforms_[3];
+    Material material_{};
+    uint32_t stride_ = 20;
+    uint32_t fvf_ = FvfXyz | FvfTex1;
+};
+
+class GlGraphics final : public Graphics {
+public:
+    bool available() override;
+    // Makes a 3.3 core context for the window (an SdlWindow); null on failure.
+    Device* createDevice(Window* window, const PresentParams& params) override;
+    void destroyDevice(Device* device) override;
+};
+
+} // namespace plat

@@ -1,0 +1,17 @@
+#include "platform/headless/headless_backend.h"
+
+namespace plat {
+
+HeadlessBackend::HeadlessBackend() : saved_(backend()) {
+    Backend& b = backend();
+    b.windows = &windows;
+    b.graphics = &graphics;
+    b.clock = &clock;
+    b.input = &input;
+    b.audio = &audio;
+    b.fonts = &fonts;
+}
+
+HeadlessBackend::~HeadlessBackend() { backend() = saved_; }
+
+} // namespace plat

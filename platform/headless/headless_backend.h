@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/audio/headless_audio.h"
+#include "platform/backend.h"
+#include "platform/clock/clock.h"
+#include "platform/font/headless_font.h"
+#include "platform/gfx/headless_device.h"
+#include "platform/input/headless_input.h"
+#include "platform/window/headless_window.h"
+
+namespace plat {
+
+// Owns a full set of headless services and installs them for its lifetime;
+// the backend that was installed before comes back when it is destroyed.
+class HeadlessBackend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend();
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    HeadlessWindowSystem windows;
+    HeadlessGraphics graphics;
+    ManualClock clock;
+    HeadlessInput input;
+    HeadlessAudio audio;
+    HeadlessFontSystem fonts;
+private:
+    Backend saved_;
+};
+
+} // namespace plat

@@ -1,0 +1,11 @@
+#pragma once
+// The script interface: the 247 global names that scripts may call.
+
+struct tarnscriptname {
+    const char* name;
+    const char* group;
+    bool registered;   // bound to its engine operation now
+};
+
+constexpr int kScriptNameCount = 247;
+extern const tarnscriptname kScriptNames[kScriptNameCount];

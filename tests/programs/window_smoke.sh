@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts the game from the assembled folder under Xvfb, checks that the window
+# shows the clear colour and that SIGTERM ends it cleanly.
+set -uo pipefail
+game="$1"
+tmp="$(mktemp -d)"
+disp=""
+for n in $(seq 91 140); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then disp=":$n"; break; fi
+done
+[[ -n "$disp" ]] || { echo "no free X display"; exit 1; }
+Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xpid=$!
+gpid=""
+cleanup() {
+  [[ -n "$gpid" ]] && kill -KILL "$gpid" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${disp#:} ]] && break; sleep 0.1; done
+
+cd "$game" || exit 1
+DISPLAY="$disp" ALSOFT_DRIVERS=null ./Tarnwicket >"$tmp/game.log" 2>&1 &
+gpid=$!
+found=""
+for _ in $(seq 1 150); do
+  if DISPLAY="$disp" xdotool search --name '^Tarnwicket$' >/dev/null 2>&1; then found=1; break; fi
+  kill -0 "$gpid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z "$found" ]]; then
+  echo "no window titled Tarnwicket"; cat "$tmp/game.log"; exit 1
+fi
+sleep 2
+DISPLAY="$disp" import -window root "$tmp/shot.png" || { echo "screenshot failed"; exit 1; }
+# A spot away from the cursor (centre) and the debug texts (top): the clear colour.
+pixel="$(convert "$tmp/shot.png" -format '%[pixel:p{100,650}]' info:)"
+echo "pixel: $pixel"
+kill -TERM "$gpid"
+code=0
+for _ in $(seq 1 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$gpid" 2>/dev/null; then echo "game did not end on SIGTERM"; exit 1; fi
+wait "$gpid"; code=$?
+gpid=""
+cat "$tmp/game.log"
+if [[ "$pixel" != "srgb(255,173,55)" ]]; then echo "expected the clear colour, got $pixel"; exit 1; fi
+if [[ $code -ne 0 ]]; then echo "exit code $code"; exit 1; fi
+echo "window smoke test passed"

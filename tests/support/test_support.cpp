@@ -1,0 +1,65 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+
+#include "platform/window/window.h"
+
+HeadlessGame::HeadlessGame() : HeadlessGame(Options{}) {}
+
+HeadlessGame::HeadlessGame(const Options& o) {
+    game = std::make_unique<tarngame>();
+    window = backend.windows.createWindow("Tarnwicket", 0, 0, o.width, o.height, !o.windowed);
+    plat::PresentParams p;
+    p.width = o.width;
+    p.height = o.height;
+    p.windowed = o.windowed;
+    p.vsync = o.vsync;
+    device = static_cast<plat::HeadlessDevice*>(backend.graphics.createDevice(window, p));
+    if (o.recordScripts) {
+        game->getLua().setRunner([this](const char* text, std::string*) {
+            scripts.emplace_back(text);
+            return true;
+        });
+    }
+    game->setup(device, window, o.height, o.width, o.windowed, o.vsync, o.details, o.dataDirectory, o.netStartMode,
+                o.serverAddress, o.playerName, o.serverName, o.gameType, o.number);
+}
+
+HeadlessGame::~HeadlessGame() {
+    if (game) game->releaseDeviceResources();
+    game.reset();
+    backend.windows.destroyWindow(window);
+}
+
+std::vector<std::string> HeadlessGame::consoleTail(int n) {
+    std::vector<std::string> out;
+    for (int i = n - 1; i >= 0; --i) out.emplace_back(game->getConsole().recentLine(i));
+    return out;
+}
+
+std::string sourceDir() {
+    const char* s = std::getenv("TARN_SOURCE_DIR");
+    return s ? s : TARN_DEFAULT_SOURCE_DIR;
+}
+
+std::string gameDir() {
+    const char* s = std::getenv("TARN_GAME_DIR");
+    return s ? s : TARN_DEFAULT_GAME_DIR;
+}
+
+namespace {
+// Tests never need a sound card, and find the project's folders without help.
+struct TestEnvironment {
+    TestEnvironment() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("TARN_SOURCE_DIR", TARN_DEFAULT_SOURCE_DIR, 0);
+        setenv("TARN_GAME_DIR", TARN_DEFAULT_GAME_DIR, 0);
+    }
+} gTestEnvironment;
+} // namespace
+
+// Sanitizer defaults for every test program; system graphics and audio
+// libraries leak a little at exit, the project's own code must not.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" TARN_LSAN_SUPPRESSIONS; }

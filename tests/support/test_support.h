@@ -1,0 +1,48 @@
+#pragma once
+// Shared helpers for the tests: a headless game with recorded script texts.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "platform/headless/headless_backend.h"
+
+struct HeadlessGame {
+    struct Options {
+        int width = 1024;
+        int height = 768;
+        bool windowed = true;
+        bool vsync = false;
+        bool details = true;
+        const char* dataDirectory = "GAME_KVO_ENGLISH";
+        int netStartMode = 0;
+        const char* serverAddress = " ";
+        const char* playerName = "Player";
+        const char* serverName = "Machine";
+        const char* gameType = "shop";
+        int number = 0;
+        // Record script texts instead of running them.
+        bool recordScripts = true;
+    };
+
+    HeadlessGame();
+    explicit HeadlessGame(const Options& options);
+    ~HeadlessGame();
+
+    tarngame& operator*() { return *game; }
+    tarngame* operator->() { return game.get(); }
+
+    // The last `n` console lines, oldest first.
+    std::vector<std::string> consoleTail(int n);
+
+    plat::HeadlessBackend backend;
+    std::unique_ptr<tarngame> game;
+    plat::HeadlessDevice* device = nullptr;
+    plat::Window* window = nullptr;
+    std::vector<std::string> scripts;
+};
+
+// The folder of the project's sources, from the test environment.
+std::string sourceDir();
+// The assembled game folder, from the test environment.
+std::string gameDir();

@@ -1,0 +1,89 @@
+// Every file that the engine or a bundled script names must exist in the game
+// folder with exactly that case: Linux file names are case-sensitive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Where a named file lives, by its kind.
+fs::path resolve(std::string name) {
+    for (auto& c : name)
+        if (c == '\\') c = '/';
+    auto strip = [&](const std::string& prefix) {
+        if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
+    };
+    fs::path ext = fs::path(name).extension();
+    fs::path root = fs::path(sourceDir()) / "data";
+    if (ext == ".dds" || ext == ".tga" || ext == ".png" || ext == ".jpg" || ext == ".bmp") {
+        strip("textures/");
+        return root / "textures" / name;
+    }
+    if (ext == ".wav") {
+        strip("sounds/");
+        return root / "sounds" / name;
+    }
+    if (ext == ".ogg" || ext == ".mp3") {
+        strip("music/");
+        return root / "music" / name;
+    }
+    return root / "GAME_KVO_ENGLISH" / name;
+}
+
+// Scripts that the menus and multiplayer bring with their own functions.
+const std::set<std::string> kScriptsOfLaterParts = {
+    "menu/menu_pause.lua", "mpgui/mpgui_pause.lua", "mpgui/mpgui_deathmatchBuy.lua", "mpgui/mpgui_buyguns.lua",
+    "netServer.lua",
+};
+
+TEST(DataFiles, EveryNamedFileExistsWithItsCase) {
+    const std::regex named(R"(([A-Za-z0-9_./\\]+\.(dds|tga|png|jpg|bmp|wav|ogg|mp3|lua))\b)");
+    std::vector<fs::path> sources;
+    for (const char* dir : {"engine", "world", "script", "ui", "net"}) {
+        fs::path d = fs::path(sourceDir()) / dir;
+        if (!fs::exists(d)) continue;
+        for (auto& e : fs::recursive_directory_iterator(d))
+            if (e.path().extension() == ".cpp" || e.path().extension() == ".h") sources.push_back(e.path());
+    }
+    fs::path scripts = fs::path(sourceDir()) / "data" / "GAME_KVO_ENGLISH";
+    for (auto& e : fs::recursive_directory_iterator(scripts))
+        if (e.path().extension() == ".lua") sources.push_back(e.path());
+    ASSERT_FALSE(sources.empty());
+
+    int checked = 0;
+    for (const auto& src : sources) {
+        const std::string text = readAll(src);
+        // Only names inside string literals: between quotes on one line.
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find('"') == std::string::npos) continue;
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it) {
+                std::string name = (*it)[1];
+                if (name.find('/') == 0 || name.find("..") != std::string::npos) continue;
+                if (kScriptsOfLaterParts.count(name)) continue;
+                fs::path where = resolve(name);
+                EXPECT_TRUE(fs::exists(where)) << src.filename() << " names \"" << name << "\": no " << where;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// Draws the built-in textures the engine loads by name and writes them as
+// uncompressed A8R8G8B8 DDS files, plus the blank terrain-info map as a
+// colour-mapped TGA. Usage: makeart OUTPUT_DIR
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+struct Image {
+    int w, h;
+    std::vector<uint32_t> argb;  // row 0 = top
+    Image(int w_, int h_, uint32_t fill = 0) : w(w_), h(h_), argb(size_t(w_) * h_, fill) {}
+};
+
+uint32_t pack(const Rgba& c) {
+    auto byte = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// Paints a shape given as a coverage test in pixel coordinates (centre of the
+// image = 0, 0; y down) with 4 x 4 supersampling, over what is there.
+void paint(Image& img, const Rgba& colour, const std::function<bool(float, float)>& inside) {
+    const float cx = img.w / 2.0f, cy = img.h / 2.0f;
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    if (inside(x + (sx + 0.5f) / 4.0f - cx, y + (sy + 0.5f) / 4.0f - cy)) ++hits;
+            if (!hits) continue;
+            const float cover = colour.a * hits / 16.0f;
+            uint32_t& d = img.argb[size_t(y) * img.w + x];
+            const float da = (d >> 24) / 255.0f;
+            const float dr = ((d >> 16) & 255) / 255.0f, dg = ((d >> 8) & 255) / 255.0f, db = (d & 255) / 255.0f;
+            const float oa = cover + da * (1 - cover);
+            auto mix = [&](float s, float dv) { return oa > 0 ? (s * cover + dv * da * (1 - cover)) / oa : 0.0f; };
+            d = pack({mix(colour.r, dr), mix(colour.g, dg), mix(colour.b, db), oa});
+        }
+    }
+}
+
+std::function<bool(float, float)> ring(float inner, float outer) {
+    return [=](float x, float y) {
+        const float d = std::sqrt(x * x + y * y);
+        return d >= inner && d <= outer;
+    };
+}
+
+std::function<bool(float, float)> disc(float r) { return ring(-1.0f, r); }
+
+std::function<bool(float, float)> rect(float x0, float y0, float x1, float y1) {
+    return [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+}
+
+std::function<bool(float, float)> grow(const std::function<bool(float, float)>& f, float by) {
+    // The shape widened by `by` pixels (tested on a small ring of offsets).
+    return [=](float x, float y) {
+        if (f(x, y)) return true;
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * 0.5235988f;
+            if (f(x + by * std::cos(a), y + by * std::sin(a))) return true;
+        }
+        return false;
+    };
+}
+
+const Rgba kWhite{1, 1, 1, 1};
+const Rgba kOutline{0.05f, 0.05f, 0.08f, 0.9f};
+const Rgba kReady{0.25f, 0.95f, 0.35f, 1};
+const Rgba kBlocked{0.95f, 0.25f, 0.2f, 1};
+
+// The cursor: a ring with a centre dot, centred on the mouse.
+Image cursor() {
+    Image img(32, 32);
+    auto shape = [](float x, float y) { return ring(8.5f, 11.0f)(x, y) || disc(1.6f)(x, y); };
+    paint(img, kOutline, grow(shape, 1.5f));
+    paint(img, kWhite, shape);
+    return img;
+}
+
+// The aim cursor: a thin ring and a bracket on each side, lit when the gun on
+// that side (left = gun 1, right = gun 2) can turn onto the point.
+std::function<bool(float, float)> leftBracket() {
+    return [](float x, float y) { return rect(-14.0f, -7.0f, -11.5f, 7.0f)(x, y) || rect(-14.0f, -7.0f, -9.0f, -4.5f)(x, y) || rect(-14.0f, 4.5f, -9.0f, 7.0f)(x, y); };
+}
+std::function<bool(float, float)> rightBracket() {
+    return [](float x, float y) { return leftBracket()(-x, y); };
+}
+std::function<bool(float, float)> aimCore() {
+    return [](float x, float y) { return ring(5.5f, 7.0f)(x, y) || disc(1.4f)(x, y); };
+}
+
+Image aim(bool gun1, bool gun2) {
+    Image img(32, 32);
+    auto all = [](float x, float y) { return aimCore()(x, y) || leftBracket()(x, y) || rightBracket()(x, y); };
+    paint(img, kOutline, grow(all, 1.5f));
+    paint(img, kWhite, aimCore());
+    paint(img, gun1 ? kReady : kBlocked, leftBracket());
+    paint(img, gun2 ? kReady : kBlocked, rightBracket());
+    return img;
+}
+
+// The aim cursor's silhouette; the game tints it dark.
+Image aimShadow() {
+    Image img(32, 32);
+    auto all = [](float x, float y) { return aimCore()(x, y) || leftBracket()(x, y) || rightBracket()(x, y); };
+    paint(img, kWhite, grow(all, 1.5f));
+    return img;
+}
+
+// The fallback texture and menu panel: dark slate with a light frame.
+Image defaultTexture() {
+    Image img(64, 64);
+    for (int y = 0; y < img.h; ++y) {
+        const float t = y / float(img.h - 1);
+        for (int x = 0; x < img.w; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= img.w - 2 || y >= img.h - 2;
+            const Rgba c = frame ? Rgba{0.78f, 0.80f, 0.84f, 1} : Rgba{0.20f - 0.06f * t, 0.23f - 0.06f * t, 0.30f - 0.07f * t, 1};
+            img.argb[size_t(y) * img.w + x] = pack(c);
+        }
+    }
+    return img;
+}
+
+Image plain(uint32_t argb) { return Image(8, 8, argb); }
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+std::vector<uint8_t> dds(const Image& img) {
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
+    put32(out, 124);
+    put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+    put32(out, uint32_t(img.h));
+    put32(out, uint32_t(img.w));
+    put32(out, uint32_t(img.w) * 4);
+    put32(out, 0);                              // depth
+    put32(out, 0);                              // mip levels
+    for (int i = 0; i < 11; ++i) put32(out, 0);
+    put32(out, 32);                             // pixel format size
+    put32(out, 0x40 | 0x1);                     // RGB with alpha
+    put32(out, 0);
+    put32(out, 32);
+    put32(out, 0x00FF0000);
+    put32(out, 0x0000FF00);
+    put32(out, 0x000000FF);
+    put32(out, 0xFF000000);
+    put32(out, 0x1000);                         // a texture
+    for (int i = 0; i < 4; ++i) put32(out, 0);
+    for (uint32_t p : img.argb) put32(out, p);
+    return out;
+}
+
+// 256 x 256, colour-mapped, a grey ramp as its map, every pixel 255: the
+// terrain reader turns that into surface entry 0 everywhere.
+std::vector<uint8_t> blankTerrain() {
+    std::vector<uint8_t> out = {0, 1, 1};
+    put16(out, 0);     // first map entry
+    put16(out, 256);   // map length
+    out.push_back(24); // map entry bits
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 256);
+    put16(out, 256);
+    out.push_back(8);
+    out.push_back(0);  // bottom row first
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) out.push_back(uint8_t(i));
+    out.insert(out.end(), 256 * 256, 255);
+    return out;
+}
+
+bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makeart OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/";
+    const std::pair<const char*, std::vector<uint8_t>> files[] = {
+        {"default.dds", dds(defaultTexture())},
+        {"cursor.dds", dds(cursor())},
+        {"white.dds", dds(plain(0xFFFFFFFFu))},
+        {"aim_state00.dds", dds(aim(false, false))},
+        {"aim_state01.dds", dds(aim(false, true))},
+        {"aim_state10.dds", dds(aim(true, false))},
+        {"aim_state11.dds", dds(aim(true, true))},
+        {"aim_shadow.dds", dds(aimShadow())},
+        {"color_white.dds", dds(plain(0xFFFFFFFFu))},
+        {"terraininfo_blank.tga", blankTerrain()},
+    };
+    for (const auto& f : files) {
+        if (!write(dir + f.first, f.second)) {
+            std::fprintf(stderr, "makeart: cannot write %s%s\n", dir.c_str(), f.first);
+            return 1;
+        }
+    }
+    return 0;
+}

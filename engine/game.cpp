@@ -240,7 +240,7 @@ void tarngame::setup(plat::Device* device, plat::Window* window, int height, int
     std::string dir = std::string(dataDirectory ? dataDirectory : "") + "/";
     lua_.setWorkingDirectory(dir.c_str());
     std::string error;
-    if (!lua_.doStringGetError("gofile(\"init.lua\")", &error))
+    if (lua_.doStringGetError("gofile(\"init.lua\")", &error))
         std::fprintf(stderr, "init.lua: %s\n", error.c_str());
 
     // 21.
@@ -377,6 +377,11 @@ void tarngame::runStageEnd() {
 // --- accessors ---
 
 void tarngame::setDeviceRes(int width, int height) {
+    // A size no back buffer can have would leave the device lost for good.
+    if (width < 320 || height < 200 || width > 16384 || height > 16384) {
+        console_.print("setDeviceRes: size out of range");
+        return;
+    }
     screenWidth_ = width;
     screenHeight_ = height;
     // The next reset must give the back buffer the size that text and camera now use.

@@ -119,9 +119,9 @@ void tarnlua::init() {
     const bool failed = [&] {
         Runner saved = std::move(runner_);
         runner_ = nullptr;
-        const bool ran = doStringGetError(kRequire, &error);
+        const bool f = doStringGetError(kRequire, &error);
         runner_ = std::move(saved);
-        return !ran;
+        return f;
     }();
     if (failed) diagnostic(error.c_str());
     for (const char* name : {"print", "write"}) {
@@ -143,7 +143,7 @@ bool tarnlua::doStringGetError(const char* text, std::string* error) {
     if (runner_) return runner_(text ? text : "", error);
     if (!L_) {
         if (error) *error = "no Lua state";
-        return false;
+        return true;
     }
     const char* chunk = text ? text : "";
     const int top = lua_gettop(L_);
@@ -157,21 +157,21 @@ bool tarnlua::doStringGetError(const char* text, std::string* error) {
             else error->assign("(error object is not a string)");
         }
         lua_settop(L_, top);
-        return false;
+        return true;
     }
     lua_settop(L_, top);
-    return true;
+    return false;
 }
 
 bool tarnlua::doStringGetError(const char* text, char* errorOut, std::size_t size) {
     std::string error;
-    const bool ran = doStringGetError(text, &error);
+    const bool failed = doStringGetError(text, &error);
     if (errorOut && size > 0) {
-        const std::size_t n = ran ? 0 : std::min(error.size(), size - 1);
+        const std::size_t n = failed ? std::min(error.size(), size - 1) : 0;
         std::memcpy(errorOut, error.data(), n);
         errorOut[n] = '\0';
     }
-    return ran;
+    return failed;
 }
 
 bool tarnlua::setWorkingDirectory(const char* dir) {
@@ -195,7 +195,7 @@ bool tarnlua::gofile(const char* name) {
     }
     // The error stays out of the game, but a modder sees which file failed and why.
     std::string error;
-    if (!doStringGetError(text.c_str(), &error) && !runner_) std::fprintf(stderr, "gofile: %s\n", error.c_str());
+    if (doStringGetError(text.c_str(), &error) && !runner_) std::fprintf(stderr, "gofile: %s\n", error.c_str());
     return true;
 }
 

@@ -12,7 +12,7 @@ class tarngame;
 class tarnlua {
 public:
     // Test hook: when set, doString and doStringGetError hand the text to the
-    // runner instead of Lua. It answers like doStringGetError (false on failure).
+    // runner instead of Lua. It answers like doStringGetError (true on failure).
     using Runner = std::function<bool(const char* text, std::string* error)>;
 
     static constexpr std::size_t kWorkingDirLength = 79;   // characters
@@ -32,9 +32,9 @@ public:
 
     // Runs script text as the chunk "line"; errors are dropped.
     void doString(const char* text);
-    // Runs script text; false on failure, with at most kErrorLength characters
-    // of the error in `error` (when given), true when it ran through. The stack
-    // is left as it was.
+    // Runs script text; true on failure, with at most kErrorLength characters
+    // of the error in `error` (when given), false when it ran through. The
+    // stack is left as it was.
     bool doStringGetError(const char* text, std::string* error);
     // As above, the error cut to fit `size` bytes with its terminator (empty
     // after a success).

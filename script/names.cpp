@@ -165,7 +165,7 @@ const tarnscriptname kScriptNames[kScriptNameCount] = {
     {"setMenuSlider", "menu state and appearance", false},
     {"setMenuShadow", "menu state and appearance", false},
     {"setTextColor", "menu state and appearance", true},
-    {"setChatMap", "menu state and appearance", false},
+    {"setChatMap", "menu state and appearance", true},
     {"setScoreBack", "menu state and appearance", false},
     {"setScoreEntry", "menu state and appearance", false},
     {"mouseSense", "menu state and appearance", true},

@@ -14,7 +14,8 @@ public:
         : Font(device, desc, std::make_unique<FixedGlyphSource>(desc.height)), log_(std::move(log)) {}
 
     int drawText(const char* text, int count, TextRect* rect, uint32_t format, uint32_t argb) override {
-        TextCall call{this, desc().faceName, "", {}, {}, format, argb};
+        TextCall call{this, std::string(desc().faceName, strnlen(desc().faceName, sizeof desc().faceName)), "", {}, {},
+                      format, argb};
         if (text) call.text = count < 0 ? std::string(text) : std::string(text, strnlen(text, size_t(count)));
         if (rect) call.rectIn = *rect;
         const int h = Font::drawText(text, count, rect, format, argb);

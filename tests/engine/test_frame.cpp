@@ -241,4 +241,14 @@ TEST(DeviceLoss, RequestedResetResizesAndResumes) {
     EXPECT_EQ(game.device->count(plat::DeviceCall::Present), presents + 1);
 }
 
+TEST(DeviceLoss, ImpossibleSizeIsRefusedAndTheGameResumes) {
+    HeadlessGame game;
+    game->setDeviceRes(-2147483647 - 1, 600);
+    game->requestDeviceReset();
+    game->frameStep(0.01);
+    EXPECT_FALSE(game->isDeviceLost());
+    EXPECT_EQ(game.device->params.width, 1024);
+    EXPECT_EQ(game->getScreenWidth(), 1024);
+}
+
 } // namespace

@@ -173,7 +173,7 @@ TEST(StageEnd, VictoryCommandThatClearsStillLetsTheNextStageEnd) {
             game->clear();
             game->resetLevelState();
         }
-        return true;
+        return false;
     });
     game->setVictoryCommand("victory-clears");
     game->setStageEnded(false);

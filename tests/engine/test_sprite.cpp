@@ -341,7 +341,7 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
 
         game = std::make_unique<tarngame>();
-        game->getLua().setRunner([](const char*, std::string*) { return true; });
+        game->getLua().setRunner([](const char*, std::string*) { return false; });
         game->setup(device, window, kScreen, kScreen, true, false, true, "GAME_KVO_ENGLISH", 0, " ", "Player", "Machine",
                     "shop", 0);
         slot = game->addTexture("quad.dds");

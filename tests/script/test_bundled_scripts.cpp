@@ -51,12 +51,12 @@ TEST_F(BundledScripts, EveryScriptRunsWithoutErrorAndInitOnlyLoadsOnce) {
     lua.setRunner(nullptr);
     for (const char* name : {"init.lua", "stage_victory.lua", "stage_failure.lua", "control.lua"}) {
         std::string error;
-        EXPECT_TRUE(lua.doStringGetError(dofile(name).c_str(), &error)) << name << ": " << error;
+        EXPECT_FALSE(lua.doStringGetError(dofile(name).c_str(), &error)) << name << ": " << error;
     }
     const int cars = game->getCarTypeCount();
     const int effects = game->getVisualEffectCount();
     std::string error;
-    EXPECT_TRUE(lua.doStringGetError(dofile("init.lua").c_str(), &error)) << error;
+    EXPECT_FALSE(lua.doStringGetError(dofile("init.lua").c_str(), &error)) << error;
     EXPECT_EQ(cars, game->getCarTypeCount());
     EXPECT_EQ(effects, game->getVisualEffectCount());
 }

@@ -17,7 +17,7 @@ protected:
     tarnlua& lua() { return headless->getLua(); }
     void ok(const std::string& text) {
         std::string error;
-        ASSERT_TRUE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
+        ASSERT_FALSE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
     }
     // The values a call returns, as Lua sees them.
     std::string results(const std::string& call) {
@@ -186,7 +186,7 @@ TEST_F(EngineFunctions, QuitAndExitBehaveAlike) {
         fresh->getLua().setRunner(nullptr);
         EXPECT_LT(fresh->getQuitCountdown(), -9.0f);
         std::string error;
-        EXPECT_TRUE(fresh->getLua().doStringGetError((std::string(name) + "(5)").c_str(), &error)) << error;
+        EXPECT_FALSE(fresh->getLua().doStringGetError((std::string(name) + "(5)").c_str(), &error)) << error;
         EXPECT_FLOAT_EQ(0.0f, fresh->getQuitCountdown()) << name;
     }
 }

@@ -21,7 +21,7 @@ protected:
     double call(const std::string& text) {
         lua_State* L = game->getLua().getState();
         std::string error;
-        EXPECT_TRUE(game->getLua().doStringGetError(("__r = " + text).c_str(), &error)) << text << ": " << error;
+        EXPECT_FALSE(game->getLua().doStringGetError(("__r = " + text).c_str(), &error)) << text << ": " << error;
         lua_getglobal(L, "__r");
         const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -999;
         lua_pop(L, 1);
@@ -29,7 +29,7 @@ protected:
     }
     void run(const std::string& text) {
         std::string error;
-        EXPECT_TRUE(game->getLua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
+        EXPECT_FALSE(game->getLua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
     }
     template <class Rec>
     static bool same(const Rec& a, const Rec& b) { return std::memcmp(&a, &b, sizeof(Rec)) == 0; }

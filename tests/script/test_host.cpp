@@ -28,12 +28,12 @@ protected:
     // Runs text that must succeed.
     void ok(const std::string& text) {
         std::string error;
-        ASSERT_TRUE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
+        ASSERT_FALSE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
     }
     // Evaluates a Lua expression to a boolean.
     bool holds(const std::string& expr) {
         std::string error;
-        if (!lua().doStringGetError(("__holds = (" + expr + ") and true or false").c_str(), &error)) {
+        if (lua().doStringGetError(("__holds = (" + expr + ") and true or false").c_str(), &error)) {
             ADD_FAILURE() << expr << ": " << error;
             return false;
         }
@@ -66,7 +66,7 @@ TEST_F(Host, LibrariesOpenAndClosed) {
 
 TEST_F(Host, PopenFailsAsItDidIn50) {
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("io.popen('true')", &error));
+    EXPECT_TRUE(lua().doStringGetError("io.popen('true')", &error));
     EXPECT_NE(std::string::npos, error.find("'popen' not supported")) << error;
     EXPECT_TRUE(holds("not pcall(io.popen, 'echo x')"));
 }
@@ -93,14 +93,14 @@ TEST_F(Host, PrintAndWriteMakeOneConsoleLine) {
 
 TEST_F(Host, SyntaxErrorRunsNothingAndNamesTheChunk) {
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("ran = true; this is not lua", &error));
+    EXPECT_TRUE(lua().doStringGetError("ran = true; this is not lua", &error));
     EXPECT_NE(std::string::npos, error.find("[string \"line\"]:1:")) << error;
     EXPECT_TRUE(holds("ran == nil"));
 }
 
 TEST_F(Host, FailureKeepsWhatRanBefore) {
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("a1 = 1; a2 = 2; error('third'); a3 = 3", &error));
+    EXPECT_TRUE(lua().doStringGetError("a1 = 1; a2 = 2; error('third'); a3 = 3", &error));
     EXPECT_NE(std::string::npos, error.find("third"));
     EXPECT_TRUE(holds("a1 == 1 and a2 == 2 and a3 == nil"));
 }
@@ -108,14 +108,14 @@ TEST_F(Host, FailureKeepsWhatRanBefore) {
 TEST_F(Host, ErrorObjectsThatAreNoText) {
     for (const char* text : {"error()", "error({})", "error(nil)", "error(print)"}) {
         std::string error;
-        EXPECT_FALSE(lua().doStringGetError(text, &error)) << text;
+        EXPECT_TRUE(lua().doStringGetError(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
         char buf[16];
-        EXPECT_FALSE(lua().doStringGetError(text, buf, sizeof(buf))) << text;
+        EXPECT_TRUE(lua().doStringGetError(text, buf, sizeof(buf))) << text;
         EXPECT_LT(std::strlen(buf), sizeof(buf));
     }
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("error(42, 0)", &error));
+    EXPECT_TRUE(lua().doStringGetError("error(42, 0)", &error));
     EXPECT_EQ("42", error);
 }
 
@@ -123,16 +123,16 @@ TEST_F(Host, ErrorsAreCopiedWithABound) {
     const char* text = "error(string.rep('e', 5000), 0)";
     char buf[80];
     std::memset(buf, 'z', sizeof(buf));
-    EXPECT_FALSE(lua().doStringGetError(text, buf, sizeof(buf)));
+    EXPECT_TRUE(lua().doStringGetError(text, buf, sizeof(buf)));
     EXPECT_EQ(std::string(79, 'e'), std::string(buf));
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError(text, &error));
+    EXPECT_TRUE(lua().doStringGetError(text, &error));
     EXPECT_EQ(tarnlua::kErrorLength, error.size());
     // A success leaves an empty text in the buffer.
-    EXPECT_TRUE(lua().doStringGetError("x = 1", buf, sizeof(buf)));
+    EXPECT_FALSE(lua().doStringGetError("x = 1", buf, sizeof(buf)));
     EXPECT_STREQ("", buf);
-    EXPECT_FALSE(lua().doStringGetError("error('x')", nullptr));
-    EXPECT_FALSE(lua().doStringGetError("error('x')", static_cast<char*>(nullptr), 0));
+    EXPECT_TRUE(lua().doStringGetError("error('x')", nullptr));
+    EXPECT_TRUE(lua().doStringGetError("error('x')", static_cast<char*>(nullptr), 0));
 }
 
 TEST_F(Host, StackIsLeftAsItWas) {
@@ -157,11 +157,11 @@ TEST_F(Host, RunnerReplacesLuaWhileSet) {
     lua().setRunner([&](const char* text, std::string* error) {
         seen.push_back(text);
         if (error) *error = "recorded";
-        return false;
+        return true;
     });
     lua().doString("ranByLua = true");
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("gofile(\"init.lua\")", &error));
+    EXPECT_TRUE(lua().doStringGetError("gofile(\"init.lua\")", &error));
     EXPECT_EQ("recorded", error);
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ("gofile(\"init.lua\")", seen[1]);
@@ -312,6 +312,17 @@ TEST_F(HostFiles, NestedRunsAndRunawayRecursionEnd) {
     EXPECT_TRUE(holds("survived and depth > 10 and depth < 1000"));
 }
 
+TEST_F(HostFiles, ScriptFunctionsInsideCoroutines) {
+    write("co.lua", "fromFile = coroutine.yield and 1");
+    lua().setWorkingDirectory("");
+    ok("co = coroutine.create(function(a) setDebug(a); gofile('co.lua'); local b = coroutine.yield(getDebug()); "
+       "setGameMode(b) end)");
+    ok("ok1, r1 = coroutine.resume(co, true); ok2 = coroutine.resume(co, 3)");
+    EXPECT_TRUE(holds("ok1 and r1 == true and ok2 and fromFile == 1"));
+    EXPECT_TRUE(game->getDebug());
+    EXPECT_EQ(3, game->getGameMode());
+}
+
 TEST_F(HostFiles, RequireLoadsLuaFilesOnce) {
     write("mod.lua", "loads = (loads or 0) + 1; return { value = 5, name = _REQUIREDNAME }");
     write("lib/other.lua", "otherLoaded = true");
@@ -319,9 +330,9 @@ TEST_F(HostFiles, RequireLoadsLuaFilesOnce) {
     ok("m = require('mod'); m2 = require('mod')");
     EXPECT_TRUE(holds("m.value == 5 and m.name == 'mod' and m2 == m and loads == 1 and _LOADED.mod == m"));
     std::string error;
-    EXPECT_FALSE(lua().doStringGetError("require('missing')", &error));
+    EXPECT_TRUE(lua().doStringGetError("require('missing')", &error));
     EXPECT_NE(std::string::npos, error.find("could not load package `missing'")) << error;
-    EXPECT_FALSE(lua().doStringGetError("require('broken')", &error));
+    EXPECT_TRUE(lua().doStringGetError("require('broken')", &error));
     EXPECT_NE(std::string::npos, error.find("error loading package `broken'")) << error;
     ok("LUA_PATH = 'lib/?.lua'; r = require('other')");
     EXPECT_TRUE(holds("otherLoaded and r == true"));

@@ -18,7 +18,7 @@ HeadlessGame::HeadlessGame(const Options& o) {
     if (o.recordScripts) {
         game->getLua().setRunner([this](const char* text, std::string*) {
             scripts.emplace_back(text);
-            return true;
+            return false;  // no error
         });
     }
     game->setup(device, window, o.height, o.width, o.windowed, o.vsync, o.details, o.dataDirectory, o.netStartMode,

@@ -588,7 +588,7 @@ void tarngame::onDeviceLost() {
     text_.onLostDevice();
     console_.onLostDevice();
     chatBox_.onLostDevice();
-    comic_.onLostDevice();
+    comic_.releaseBuffers();
     sound_.setSfxMasterVolume(0);
     deviceLost_ = true;
 }

@@ -44,6 +44,7 @@ void tarngame::releaseDeviceResources() {
     delete backgroundTexture_;
     backgroundTexture_ = nullptr;
     background_.setTextureHandle(nullptr);
+    comic_.releaseDeviceResources();
     text_.release();
     input_.release();
     releaseTextures();
@@ -155,11 +156,11 @@ void tarngame::setup(plat::Device* device, plat::Window* window, int height, int
     lua_.init();
     hud_.init();
     menu_.init();
-    missionBoard_.init();
-    townTable_.init();
+    missionBoard_.reset();
+    townTable_.clear();
     ghostManager_.init();
     saveManager_.init();
-    comic_.init();
+    comic_.reset();
     messageLine_.init();
     netSession_.init(netStartMode, serverAddress, serverName, number);
 
@@ -174,11 +175,10 @@ void tarngame::setup(plat::Device* device, plat::Window* window, int height, int
     goal1_.setup(-1, -1, 0.5f, 0.1f);
     ball_ = -1;
 
-    // 12. The null mob and the null visual (mass 1.0, restitution 0.7 and value 0.1
-    // are taken by the mob's own set-up once mobs are built).
-    nullMob_.init(-1, -1, 0, 0, true, false, 1.0f);
+    // 12. The null mob and the null visual.
+    nullMob_.initMob(-1, -1, 0, 0, 1.0f, 0.7f, 0.1f, true);
     nullMob_.setPosition(0, 10000);
-    nullVisual_.init(-1, -1, 0, 0, true, false, 1.0f);
+    nullVisual_.initMob(-1, -1, 0, 0, 1.0f, 0.7f, 0.1f, true);
     nullVisual_.setPosition(0, 0);
 
     // 13. Cursor, its shadow, the waypoint-link line and the debug box.

@@ -15,10 +15,17 @@
 #include "script/lua.h"
 #include "ui/career.h"
 #include "ui/chatbox.h"
+#include "ui/comic.h"
 #include "ui/console.h"
 #include "ui/messageline.h"
+#include "ui/missions.h"
+#include "ui/saves.h"
+#include "ui/menu.h"
 #include "ui/stringtable.h"
 #include "ui/stubs.h"
+#include "world/collision.h"
+#include "world/mob.h"
+#include "world/mobq.h"
 #include "world/stubs.h"
 #include "world/templates.h"
 
@@ -203,21 +210,64 @@ public:
     void releaseTextures();
 
     // --- world tables ---
+    // Bad handles give the null mob and the null visual, so callers need no test.
     tarnmob* getMob(int index);
-    tarnmob* getVisual(int index);
+    tarnsprite* getVisual(int index);
+    tarnsprite* getBaseVisual(int index);
     bool isMobInUse(int index) const { return index >= 0 && index < kMobs && mobUsed_[index]; }
+    bool isMobActive(int index) const { return isMobInUse(index); }
+    bool isMobDying(int index) const { return isMobInUse(index) && mobDying_[index]; }
+    bool isVisualInUse(int index) const { return index >= 0 && index < kTopVisuals && topUsed_[index]; }
+    int getFreeMobSlot() const;
+    int getMobCount() const;
+    tarnmobinfo getMobInfo(int slot);
+    // The n-th mob in use counted from slot 0; all zero when fewer are in use.
+    tarnmobinfo getNthMobInfo(int n);
+    void clearMobSyncMarks();
+    void freezeMob(int slot, bool frozen);
+    int getBorderCount() const;
+    tarnborder getNthBorder(int n) const;
+    tarnborder getBorder(int slot) const;
+    int addBorder(float x, float y, float normal, float restitution, float friction);
+    int getObstacleCount() const;
+    // The obstacle at an index 0-31, null outside.
+    tarnobstacle* getObstacle(int index);
+    int addMob(int texture, float width, float height, float x, float y, float mass, float restitution, float value,
+               bool diagonal);
+    int addMobq(int texture, float width, float height, float x, float y, float mass, float restitution, float value,
+                bool diagonal);
+    int addTopSprite(int texture, float width, float height, float x, float y);
+    // Builds the mob a network record describes, in the record's slot.
+    bool addMobAtIndex(const tarnmobinfo& info);
     void removeMob(int index);
     void removeVisual(int index);
     void removeBaseVisual(int index);
+    int registerAIController(tarnaicontroller* controller);
     void removeAIController(int slot);
+    int getAIControllerCount() const;
+    // A mob's destructor reports its end: AI targets on it are dropped, and the
+    // local player's loss ends the stage offline.
+    void onMobDeath(int slot, bool localPlayer);
     void collideMobs();
+    bool addHitEvent(const tarnhitevent& event);
+    int getHitEventCount() const { return hitEventCount_; }
+    const tarnhitevent& getHitEvent(int index) const;
     void dispatchHitEvents();
     void removeDeadMobs();
+    bool circleOverlapsObstacle(int index, float x, float y, float r);
+    void findObstacleContact(float x, float y, float r, float& penetration, float& heading);
+    int findOilAt(float x, float y, float r);
+    // Makes the gun of a gun type on a mob's mount (-1 empties it); true when a
+    // gun was mounted.
+    bool setWeapon(int mob, int mount, int gunType, bool forced);
+    int getBallMob() const { return ball_; }
+    float getSunDistX() const { return sunOffsetX_; }
+    float getSunDistY() const { return sunOffsetY_; }
+    float getSunAngle() const { return sunAngle_; }
     void thinkAIs();
     void spawnWave();
     int addParticle(int element, float x, float y, float speed, float direction, float spin, float friction, bool detail);
     void setBackGround(const char* file, float width, float height, float x, float y);
-    void updateDayClock();
 
     // Placing mobs and link points directly (world set-up and tests).
     int putMob(tarnmob* mob);
@@ -230,6 +280,49 @@ public:
     bool getDrawAllObstacles() const { return drawAllObstacles_; }
     bool getDrawBoxCorners() const { return drawBoxCorners_; }
     void markMobDying(int index) { if (index >= 0 && index < kMobs && mobUsed_[index]) mobDying_[index] = true; }
+
+    // --- career (ui/career.cpp) ---
+    void getPlayerInfo(tarnprofile& out) const { out = profile_; }
+    void setPlayerInfo(const tarnprofile& profile);
+    int64_t getCargoTotal() const;
+    void setPlayerCash(int value);
+    int getPlayerCash() const;
+    void setPlayerCargo(int carParts, int tequila, int fireworks, int swag, int pills);
+    tarngoodscounts getPlayerCargo() const { return profile_.getCargo(); }
+    void setStoreRate(float rate) { storeRate_ = rate; }
+    float getStoreRate() const { return storeRate_; }
+    // False (console "town out of range", nothing changed) outside the stored towns.
+    bool loadTown(int index);
+    void setCurrentTown(const tarntown& record, int index);
+    bool saveTown();
+    int getCurrentTown() const { return currentTownIndex_; }
+    const tarntown& getCurrentTownRecord() const { return currentTown_; }
+    void setStoreCash(int value) { currentTown_.storeCash = value; }
+    int getStoreCash() const { return currentTown_.storeCash; }
+    void setStoreName(const char* name);
+    const char* getStoreName() const { return currentTown_.name; }
+    void setStoreCargo(int carParts, int tequila, int fireworks, int swag, int pills);
+    tarngoodscounts getStoreCargo() const;
+    void setCargoPrices(int carParts, int tequila, int fireworks, int swag, int pills);
+    tarngoodscounts getCargoPrices() const;
+    void sellCargo(int kind);
+    void buyCargo(int kind);
+    void sellAllCargo();
+    void buyAllCargo();
+    static int toCargoKind(int value);
+    int getGunSpace(int mob);
+    int getFreeGunSpace(int mob);
+    void updateDayClock();
+    int getHours() const { return hours_; }
+    int getDay() const { return day_; }
+    int getHour() const { return hour_; }
+    uint32_t getTicksPerHour() const { return ticksPerHour_; }
+    void addToDealer(int mob);
+    void removeFromDealer(int mob);
+    int getDealerMob(int n) const;
+    int getDealerCount() const;
+    // False (nothing changed) unless both are distinct mobs in use.
+    bool dealerSwap(int newCar, int oldCar);
 
     // --- type templates ---
     // Append-only tables. An add returns the new index, or -1 (table unchanged)
@@ -281,6 +374,7 @@ private:
     void renderDebugWaypoints(bool on);
     void updateDebugBox();
     void updateDebugTexts();
+    void tradeCargo(int kind, int64_t count);
 
     // Members, in construction order.
     tarnobstacle obstacles_[kObstacles];
@@ -327,7 +421,7 @@ private:
     // World tables.
     tarnhitevent hitEvents_[kHitEvents] = {};
     int hitEventCount_ = 0;
-    tarnmob* objects_[kObjects] = {};
+    tarnsprite* objects_[kObjects] = {};
     bool topUsed_[kTopVisuals] = {};
     bool baseUsed_[kBaseVisuals] = {};
     bool mobUsed_[kMobs] = {};

@@ -67,7 +67,8 @@ void readField(tarnargs& a, unsigned char* record, std::size_t recordSize, const
 
 std::vector<const tarnscriptrow*> allScriptRows() {
     std::vector<const tarnscriptrow*> rows;
-    for (const auto* group : {&engineScriptRows(), &careerScriptRows(), &netScriptRows(), &templateScriptRows()})
+    for (const auto* group : {&engineScriptRows(), &worldScriptRows(), &careerScriptRows(), &menuScriptRows(),
+                              &comicScriptRows(), &netScriptRows(), &templateScriptRows()})
         for (const tarnscriptrow& r : *group) rows.push_back(&r);
     return rows;
 }

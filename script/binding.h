@@ -30,7 +30,10 @@ struct tarnscriptrow {
 
 // The rows of each group; every name is registered as its own global.
 const std::vector<tarnscriptrow>& engineScriptRows();    // engine and world
-const std::vector<tarnscriptrow>& careerScriptRows();    // career and menus
+const std::vector<tarnscriptrow>& worldScriptRows();     // mobs, sprites and the world
+const std::vector<tarnscriptrow>& careerScriptRows();    // career
+const std::vector<tarnscriptrow>& menuScriptRows();      // menus
+const std::vector<tarnscriptrow>& comicScriptRows();     // comic cut-scenes
 const std::vector<tarnscriptrow>& netScriptRows();       // multiplayer and test commands
 const std::vector<tarnscriptrow>& templateScriptRows();  // type templates
 // All rows in registration order.

@@ -1,6 +1,6 @@
-// Draws the built-in textures the engine loads by name and writes them as
-// uncompressed A8R8G8B8 DDS files, plus the blank terrain-info map as a
-// colour-mapped TGA. Usage: makeart OUTPUT_DIR
+// Draws the built-in textures that the engine and the bundled scripts load by
+// name and writes them as uncompressed A8R8G8B8 DDS files, plus the blank
+// terrain-info map as a colour-mapped TGA. Usage: makeart OUTPUT_DIR
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -133,6 +133,98 @@ Image defaultTexture() {
 
 Image plain(uint32_t argb) { return Image(8, 8, argb); }
 
+// --- menu art ---
+
+std::function<bool(float, float)> triangle(float ax, float ay, float bx, float by, float cx, float cy) {
+    return [=](float x, float y) {
+        auto side = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+        const float d0 = side(ax, ay, bx, by), d1 = side(bx, by, cx, cy), d2 = side(cx, cy, ax, ay);
+        return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    };
+}
+
+// A wide bar with a light frame, darker toward the bottom: the row and popup
+// buttons (the menu stretches it over the whole row).
+Image menuBar(int w, int h, const Rgba& top, const Rgba& bottom) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const float t = y / float(h - 1);
+        for (int x = 0; x < w; ++x) {
+            const bool frame = x < 1 || y < 1 || x >= w - 1 || y >= h - 1;
+            const Rgba c = frame ? Rgba{0.85f, 0.87f, 0.90f, 0.95f}
+                                 : Rgba{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                                        top.b + (bottom.b - top.b) * t, top.a};
+            img.argb[size_t(y) * w + x] = pack(c);
+        }
+    }
+    return img;
+}
+
+// A 32 x 32 icon: the shape in its colour over a dark outline.
+Image icon(const Rgba& colour, const std::function<bool(float, float)>& shape) {
+    Image img(32, 32);
+    paint(img, kOutline, grow(shape, 1.5f));
+    paint(img, colour, shape);
+    return img;
+}
+
+Image arrow(bool right) {
+    const float s = right ? 1.0f : -1.0f;
+    return icon(kWhite, triangle(-8.0f * s, -11.0f, 10.0f * s, 0.0f, -8.0f * s, 11.0f));
+}
+
+Image money() {
+    auto coin = [](float x, float y) { return disc(12.0f)(x, y) && !ring(8.0f, 9.5f)(x, y); };
+    return icon({0.95f, 0.80f, 0.25f, 1}, coin);
+}
+
+Image carPart() {
+    // A gear: a ring with eight teeth.
+    auto gear = [](float x, float y) {
+        const float d = std::sqrt(x * x + y * y);
+        if (d < 4.5f) return false;
+        if (d <= 9.0f) return true;
+        const float a = std::atan2(y, x) * 8.0f / 6.2831853f;
+        return d <= 12.5f && std::fabs(a - std::round(a)) < 0.22f;
+    };
+    return icon({0.70f, 0.72f, 0.76f, 1}, gear);
+}
+
+Image tequila() {
+    auto bottle = [](float x, float y) {
+        return rect(-6.0f, -2.0f, 6.0f, 13.0f)(x, y) || rect(-2.5f, -12.0f, 2.5f, -2.0f)(x, y);
+    };
+    return icon({0.90f, 0.65f, 0.20f, 1}, bottle);
+}
+
+Image fireworks() {
+    auto rocket = [](float x, float y) {
+        return rect(-3.5f, -4.0f, 3.5f, 10.0f)(x, y) || triangle(-5.0f, -4.0f, 5.0f, -4.0f, 0.0f, -13.0f)(x, y) ||
+               rect(-0.8f, 10.0f, 0.8f, 14.0f)(x, y);
+    };
+    return icon({0.90f, 0.25f, 0.20f, 1}, rocket);
+}
+
+Image swag() {
+    auto gem = [](float x, float y) { return std::fabs(x) / 11.0f + std::fabs(y) / 13.0f <= 1.0f; };
+    return icon({0.35f, 0.80f, 0.95f, 1}, gem);
+}
+
+Image pills() {
+    // A capsule lying on its side, one half coloured.
+    Image img(32, 32);
+    auto capsule = [](float x, float y) {
+        return rect(-6.0f, -5.0f, 6.0f, 5.0f)(x, y) || disc(5.0f)(x + 6.0f, y) || disc(5.0f)(x - 6.0f, y);
+    };
+    paint(img, kOutline, grow(capsule, 1.5f));
+    paint(img, kWhite, capsule);
+    paint(img, {0.85f, 0.30f, 0.55f, 1}, [&](float x, float y) { return capsule(x, y) && x < 0.0f; });
+    return img;
+}
+
+Image bullet() { return icon({0.95f, 0.80f, 0.25f, 1}, disc(6.0f)); }
+
+
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -211,6 +303,17 @@ int main(int argc, char** argv) {
         {"aim_shadow.dds", dds(aimShadow())},
         {"color_white.dds", dds(plain(0xFFFFFFFFu))},
         {"terraininfo_blank.tga", blankTerrain()},
+        {"ui_arrow_right.dds", dds(arrow(true))},
+        {"ui_arrow_left.dds", dds(arrow(false))},
+        {"ui_money.dds", dds(money())},
+        {"ui_carpart.dds", dds(carPart())},
+        {"ui_tequlia.dds", dds(tequila())},
+        {"ui_fireworks.dds", dds(fireworks())},
+        {"ui_swag.dds", dds(swag())},
+        {"ui_pills.dds", dds(pills())},
+        {"ui_divider.dds", dds(menuBar(64, 16, {0.30f, 0.34f, 0.42f, 0.95f}, {0.16f, 0.18f, 0.24f, 0.95f}))},
+        {"ui_button.dds", dds(menuBar(256, 24, {0.26f, 0.32f, 0.46f, 0.92f}, {0.12f, 0.15f, 0.24f, 0.92f}))},
+        {"ui_bullet.dds", dds(bullet())},
     };
     for (const auto& f : files) {
         if (!write(dir + f.first, f.second)) {

@@ -1,6 +1,6 @@
 #pragma once
-// Members of the game object whose behaviour is built with the menus, HUD,
-// missions, save games and comic. Until then they exist with their final names
+// Members of the game object whose behaviour is built with the menus and
+// the HUD. Until then they exist with their final names
 // and report their true idle state.
 
 class tarnhud {
@@ -8,37 +8,4 @@ public:
     void init() {}
     void draw() {}
     void drawText() {}
-};
-
-class tarnmenu {
-public:
-    void init() {}
-    bool isActive() const { return false; }
-    void onEscape() {}
-    void update(double) {}
-    void draw() {}
-    void drawText() {}
-};
-
-class tarnmissionboard {
-public:
-    void init() {}
-    void update(double) {}
-    void draw() {}
-    void drawText() {}
-};
-
-class tarnsavemanager {
-public:
-    void init() {}
-};
-
-class tarncomic {
-public:
-    void init() {}
-    void update(double) {}
-    void draw() {}
-    bool coversScreen() const { return false; }
-    bool isActive() const { return false; }
-    void onLostDevice() {}
 };

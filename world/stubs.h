@@ -2,13 +2,30 @@
 #include <cstdint>
 #include "engine/input.h"
 #include "engine/sprite.h"
+#include "net/session.h"
+#include "world/collision.h"
+#include "world/templates.h"
 // World members of the game object whose behaviour is built with the world
 // simulation. Until then they exist with their final names and do nothing.
 
+// A box the mobs collide with. The collision pass reads its box, bounding
+// radius, centre, restitution and friction; the rest arrives with the world
+// objects.
 class tarnobstacle {
 public:
     void setup(int index, int texture, float a, float b) { (void)index; (void)texture; (void)a; (void)b; }
     void draw() {}
+    tarncollisionbox& getBox() { return box_; }
+    const tarncollisionbox& getBox() const { return box_; }
+    float getRadius() const { return box_.getRadius(); }
+    float getX() const { return box_.getX(); }
+    float getY() const { return box_.getY(); }
+    float getRestitution() const { return restitution_; }
+    float getFriction() const { return friction_; }
+protected:
+    tarncollisionbox box_;
+    float restitution_ = 0.5f;
+    float friction_ = 0.1f;
 };
 
 class tarnemitter {
@@ -16,10 +33,12 @@ public:
     void update(double) {}
 };
 
-class tarnoil {
+// An oil slick: a sprite on the ground (its centre and width are read by the
+// cars' oil test).
+class tarnoil : public tarnsprite {
 public:
-    void update(double) {}
-    void draw() {}
+    void update(double) override {}
+    void draw() override {}
 };
 
 class tarnterraininfo {
@@ -37,44 +56,106 @@ public:
     void drawLabels() {}
 };
 
-// An AI driver; registered with the game while its mob lives.
+// An AI driver; registered with the game while its mob lives. Its thinking
+// and driving arrive with the AI; until then it holds its mode and target.
 class tarnaicontroller : public tarncontroller {
 public:
+    void init(int mobSlot, int mode) {
+        mobSlot_ = mobSlot;
+        clearTarget();
+        setMode(mode);
+    }
+    void setMode(int mode) { mode_ = mode; }
+    int getMode() const { return mode_; }
+    void setTarget(int slot) { targetSlot_ = slot; hasTarget_ = true; }
+    void clearTarget() { hasTarget_ = false; targetSlot_ = -1; }
+    int getTargetSlot() const { return hasTarget_ ? targetSlot_ : -1; }
+    int getTarget() const override { return hasTarget_ ? targetSlot_ : -2; }
+    int getMobSlot() const { return mobSlot_; }
     void updateTimers(double dt) { (void)dt; }
+    void think() {}
+private:
+    int mobSlot_ = -1;
+    int mode_ = 0;
+    int targetSlot_ = -1;
+    bool hasTarget_ = false;
 };
 
-// A driven world object. Its behaviour arrives with the world simulation.
-class tarnmob : public tarnsprite {
+// Steers a car to a fixed point; the steering arrives with the AI, until then
+// it presses nothing.
+class tarndrivetocontroller : public tarncontroller {
 public:
-    void setController(tarncontroller* c) { controller_ = c; }
-    bool hasController() const { return controller_ != nullptr; }
-    void setPlayer(bool p) { player_ = p; }
-    void setTeam(int team) { team_ = team; }
-    int getTeam() const { return team_; }
-    int getUniqueId() const { return uniqueId_; }
-    void setUniqueId(int id) { uniqueId_ = id; }
-    bool isFrozen() const { return false; }
-    float getMaxGunRange() const { return 0.0f; }
-    int getAimState(float, float) const { return 0; }
-    int getAimStateInRange(float, float) const { return 0; }
-    // Other behaviour of a mob (thinking, obstacle tests, placement) arrives with the world.
-    bool testObstacle(tarnobstacle& o) { (void)o; return false; }
-    void placeMob(float x, float y, float angle) { setPosition(x, y); setAngle(angle); }
+    void init(int mobSlot, float x, float y) { mobSlot_ = mobSlot; targetX_ = x; targetY_ = y; }
+    float getTargetX() const { return targetX_; }
+    float getTargetY() const { return targetY_; }
+private:
+    int mobSlot_ = -1;
+    float targetX_ = 0, targetY_ = 0;
+};
+
+class tarnmob;
+
+// Hands a mob the controls last received for it from the network.
+class tarnnetcontroller : public tarncontroller {
+public:
+    void setMob(int index);
+    void readControls(tarncontrols& out) override;
+    int getKind() const override { return 1; }
+    int getMobIndex() const { return mobIndex_; }
+private:
+    int mobIndex_ = -1;
+    tarnmob* mob_ = nullptr;
+};
+
+// A gun on one of a mob's mounts. Setup, firing, reloading and the turret
+// arrive with the guns; until then no gun is made and a trigger starts nothing.
+class tarngun {
+public:
+    virtual ~tarngun() = default;
+    virtual void update(double dt, float mountX, float mountY, float aimX, float aimY, int ownerSlot) {
+        (void)dt; (void)mountX; (void)mountY; (void)aimX; (void)aimY; (void)ownerSlot;
+    }
+    virtual void setCarOut(int slot) { (void)slot; }
+    virtual int getDisplayId() { return displayId_; }
+    bool trigger(float mountX, float mountY, float aimX, float aimY, int ownerSlot, bool instantReload) {
+        (void)mountX; (void)mountY; (void)aimX; (void)aimY; (void)ownerSlot; (void)instantReload;
+        return false;
+    }
+    bool canFire() const { return burstLeft_ <= 0 && cooldownTimer_ <= 0.0f && ammo_ >= 0; }
+    int getAmmoDisplay() const { return (burstSize_ == clipSize_ && ammo_ > 0) ? 1 : ammo_; }
+    tarnguninfo getInfo() const { return info_; }
+    float getRange() const { return range_; }
+    bool isFreeFire() const { return freeFire_; }
+    bool hasTurret() const { return turret_; }
+    float getBaseAngle() const { return baseAngle_; }
+    float getTurnLimit() const { return turnLimit_; }
+    int getMount() const { return mount_; }
 protected:
-    tarncontroller* controller_ = nullptr;
-    bool player_ = false;
-    int team_ = 0;
-    int uniqueId_ = 0;
+    int mount_ = 1;
+    int clipSize_ = 0;
+    int ammo_ = 0;
+    int burstSize_ = 0;
+    int burstLeft_ = 0;
+    bool freeFire_ = false;
+    bool turret_ = false;
+    tarnguninfo info_{};
+    float range_ = 0;
+    float cooldownTimer_ = 0;
+    int displayId_ = -1;
+    float baseAngle_ = 0;
+    float turnLimit_ = 0;
 };
 
-// One contact or hit, queued during the collision pass.
-struct tarnhitevent {
-    unsigned char raw[136];
-};
-
+// An infinite wall: the line through a point with a normal heading (24 bytes,
+// sent to clients).
 struct tarnborder {
-    float x1, y1, x2, y2;
+    float x, y;
+    float normal;
+    float restitution;
+    float friction;
+    int32_t index;
 };
+static_assert(sizeof(tarnborder) == 24, "tarnborder is 24 bytes");
 
 struct tarnwaypoint {
     float x, y;
@@ -100,3 +181,15 @@ struct tarnwave {
     int32_t threshold;
     tarnwaveentry entries[16];
 };
+
+// Calls into the network session that arrive with multiplayer. No session runs
+// before then (its mode is always 0), so none of them is reached yet.
+namespace tarnnetpending {
+// The match rules score a kill (a server only).
+inline void submitKill(tarnnetsession& session, int victim, int attacker) { (void)session; (void)victim; (void)attacker; }
+// A server tells the clients where it placed a mob.
+inline void sendPlaceMob(tarnnetsession& session, int slot, float x, float y, float angle) {
+    (void)session; (void)slot; (void)x; (void)y; (void)angle;
+}
+} // namespace tarnnetpending
+

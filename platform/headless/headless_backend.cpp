@@ -10,6 +10,11 @@ HeadlessBackend::HeadlessBackend() : saved_(backend()) {
     b.input = &input;
     b.audio = &audio;
     b.fonts = &fonts;
+    b.widgets = &widgets;
+    b.displayModes = &displayModes;
+    net.useClock(&clock);
+    b.net = &net;
+    b.http = &http;
 }
 
 HeadlessBackend::~HeadlessBackend() { backend() = saved_; }

@@ -4,7 +4,11 @@
 #include "platform/clock/clock.h"
 #include "platform/font/headless_font.h"
 #include "platform/gfx/headless_device.h"
+#include "platform/gfx/headless_display_modes.h"
 #include "platform/input/headless_input.h"
+#include "platform/net/http.h"
+#include "platform/net/loopback_net.h"
+#include "platform/widgets/headless_widgets.h"
 #include "platform/window/headless_window.h"
 
 namespace plat {
@@ -24,6 +28,10 @@ public:
     HeadlessInput input;
     HeadlessAudio audio;
     HeadlessFontSystem fonts;
+    HeadlessWidgetSystem widgets;
+    HeadlessDisplayModes displayModes;
+    LoopbackNetwork net;   // its clock is `clock`
+    HeadlessHttp http;
 private:
     Backend saved_;
 };

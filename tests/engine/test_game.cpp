@@ -10,7 +10,9 @@ TEST(GameSetup, ConsoleAndDefaults) {
     HeadlessGame game;
     auto tail = game.consoleTail(3);
     EXPECT_EQ(tail, (std::vector<std::string>{"Machine", "NO NETWORK STARTED", "0"}));
-    EXPECT_EQ(game->newUniqueId(), 2);
+    // The null mob and the null visual are set up as mobs and take the first two ids.
+    EXPECT_EQ(game->getMob(-1)->getUniqueId(), 2);
+    EXPECT_EQ(game->newUniqueId(), 4);
     EXPECT_EQ(game->getGameMode(), 4);
     EXPECT_TRUE(game->getDebug());
     EXPECT_EQ(game->getPlayerMob(), -1);

@@ -30,6 +30,7 @@ fs::path resolve(std::string name) {
     };
     fs::path ext = fs::path(name).extension();
     fs::path root = fs::path(sourceDir()) / "data";
+    if (name.rfind("comic/", 0) == 0) return root / name;
     if (ext == ".dds" || ext == ".tga" || ext == ".png" || ext == ".jpg" || ext == ".bmp") {
         strip("textures/");
         return root / "textures" / name;
@@ -47,7 +48,7 @@ fs::path resolve(std::string name) {
 
 // Scripts that the menus and multiplayer bring with their own functions.
 const std::set<std::string> kScriptsOfLaterParts = {
-    "menu/menu_pause.lua", "mpgui/mpgui_pause.lua", "mpgui/mpgui_deathmatchBuy.lua", "mpgui/mpgui_buyguns.lua",
+    "mpgui/mpgui_pause.lua", "mpgui/mpgui_deathmatchBuy.lua", "mpgui/mpgui_buyguns.lua",
     "netServer.lua",
 };
 

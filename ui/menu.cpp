@@ -1,0 +1,208 @@
+#include "ui/menu.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/game.h"
+
+namespace {
+
+// A row's text as the adders keep it.
+template <int N>
+struct cuttext {
+    char text[N + 1];
+    explicit cuttext(const char* s) { copyMenuText(text, N + 1, s); }
+};
+
+} // namespace
+
+tarnmenu::tarnmenu() = default;
+tarnmenu::~tarnmenu() = default;
+
+void tarnmenu::init() {
+    itemCount_ = extraRows_ = settleFrames_ = 0;
+    popupMode_ = List;
+
+    tarngame* game = getGame();
+    if (game) {
+        // A failure code is kept as it is; drawing with it uses the default texture.
+        arrowRightTexture_ = game->addTexture("ui_arrow_right.dds");
+        arrowLeftTexture_ = game->addTexture("ui_arrow_left.dds");
+        moneyTexture_ = game->addTexture("ui_money.dds");
+        static const char* const kGoodsFiles[kGoods] = {"ui_carpart.dds", "ui_tequlia.dds", "ui_fireworks.dds",
+                                                        "ui_swag.dds", "ui_pills.dds"};
+        for (int k = 0; k < kGoods; ++k) goodsTextures_[k] = game->addTexture(kGoodsFiles[k]);
+        dividerTexture_ = game->addTexture("ui_divider.dds");
+    }
+
+    texter_.init(30, 30, 45, 10, 0);
+
+    active_ = false;
+    buttonTexture_ = wideButtonTexture_ = bulletTexture_ = sliderTexture_ = requesterTexture_ = shadowTexture_ = 0;
+    copyMenuText(escapeCommand_, kEscapeSize, "quit()");
+
+    backDrop_.init(-1, -1, 1, 1, false, false, 0.0f);
+    backDrop_.setTextureHandle(game ? game->getDefaultTexture() : nullptr);
+    backDropRect_[0] = 0;
+    backDropRect_[1] = 0;
+    backDropRect_[2] = 1;
+    backDropRect_[3] = 1;
+}
+
+bool tarnmenu::comicPlaying() const {
+    tarngame* game = getGame();
+    return game && game->getComic().isPlaying();
+}
+
+tarnmenuitem* tarnmenu::openPopup() {
+    switch (popupMode_) {
+    case TextEntry: return &texter_;
+    default: return nullptr;
+    }
+}
+
+void tarnmenu::layoutBackDrop() {
+    tarngame* game = getGame();
+    if (!game) return;
+    const float s = game->getUiScale();
+    float left = 0, top = 0;
+    game->getViewTopLeft(left, top);
+    const float x = backDropRect_[0], y = backDropRect_[1], w = backDropRect_[2], h = backDropRect_[3];
+    backDrop_.setSize(s * w, s * h);
+    backDrop_.setPosition(left + s * (x + w / 2.0f), top - s * (y + h / 2.0f));
+}
+
+void tarnmenu::update(double dt) {
+    if (!active_ || comicPlaying()) return;
+    if (++settleFrames_ > 10000) settleFrames_ = 100;
+    tarngame* game = getGame();
+    if (game && game->hasCameraMoved()) layoutBackDrop();
+
+    ++updating_;
+    if (popupMode_ == List) {
+        // The count is read again after every row: a command may clear the
+        // menu or add rows.
+        for (int i = 0; i < itemCount_; ++i) items_[i]->update(dt);
+    } else if (tarnmenuitem* popup = openPopup()) {
+        popup->update(dt);
+    }
+    if (--updating_ == 0) retired_.clear();
+}
+
+void tarnmenu::draw() {
+    if (!active_ || settleFrames_ <= 1) return;
+    if (popupMode_ == List) {
+        backDrop_.draw();
+        for (int i = 0; i < itemCount_; ++i) items_[i]->draw();
+    } else if (tarnmenuitem* popup = openPopup()) {
+        popup->draw();
+    }
+}
+
+void tarnmenu::drawText() {
+    if (!active_ || settleFrames_ <= 1) return;
+    if (popupMode_ == List) {
+        for (int i = 0; i < itemCount_; ++i) items_[i]->drawText();
+    } else if (tarnmenuitem* popup = openPopup()) {
+        popup->drawText();
+    }
+}
+
+void tarnmenu::onEscape() {
+    if (comicPlaying()) return;
+    if (popupMode_ != List) {
+        popupMode_ = List;
+        return;
+    }
+    tarngame* game = getGame();
+    if (!game) return;
+    char copy[kEscapeSize];
+    std::memcpy(copy, escapeCommand_, sizeof copy);
+    std::string error;   // not used
+    game->getLua().doStringGetError(copy, &error);
+}
+
+void tarnmenu::activateMenu(bool on) {
+    tarngame* game = getGame();
+    if (on && !active_) {
+        settleFrames_ = 0;
+        if (game) {
+            game->getConsole().print("MenuPauseCalled");
+            game->pause(true);
+        }
+    } else if (!on && active_) {
+        if (game) game->pause(false);
+    }
+    active_ = on;
+}
+
+void tarnmenu::clearMenu() {
+    activateMenu(false);
+    for (int i = 0; i < itemCount_; ++i) {
+        if (updating_ > 0) retired_.push_back(std::move(items_[i]));
+        else items_[i].reset();
+    }
+    itemCount_ = extraRows_ = settleFrames_ = 0;
+    popupMode_ = List;
+    setBackDrop(0, 0, 1, 1, -1, 0.0f);
+}
+
+void tarnmenu::setMenuEscape(const char* text) { copyMenuText(escapeCommand_, kEscapeSize, text); }
+
+void tarnmenu::setBackDrop(float x, float y, float w, float h, int slot, float alpha) {
+    backDropRect_[0] = x;
+    backDropRect_[1] = y;
+    backDropRect_[2] = w;
+    backDropRect_[3] = h;
+    backDrop_.setTexture(slot);
+    backDrop_.setAlpha(alpha);
+    layoutBackDrop();
+}
+
+void tarnmenu::autoSizeBackDrop() {
+    backDropRect_[3] = static_cast<float>((itemCount_ + extraRows_) * kRowPitch);
+    layoutBackDrop();
+}
+
+int tarnmenu::addRow(std::unique_ptr<tarnmenuitem> row, bool doubleHeight) {
+    if (itemCount_ >= kItems) return -1;
+    items_[itemCount_] = std::move(row);
+    ++itemCount_;
+    if (doubleHeight) ++extraRows_;
+    return itemCount_ - 1;
+}
+
+int tarnmenu::addMenuButton(const char* label, const char* command, bool title) {
+    if (itemCount_ >= kItems) return -1;
+    auto button = std::make_unique<tarnbutton>();
+    button->init(kRowX, nextRowY(), 45, 4, buttonTexture_, bulletTexture_, title, cuttext<kLabelChars>(label).text,
+                 cuttext<kCommandChars>(command).text, false, false, false);
+    return addRow(std::move(button), false);
+}
+
+int tarnmenu::addMenuSlider(const char* label, const char* function, float value) {
+    if (itemCount_ >= kItems) return -1;
+    auto slider = std::make_unique<tarnslider>();
+    slider->init(kRowX, nextRowY(), 45, 4, buttonTexture_, bulletTexture_, sliderTexture_,
+                 cuttext<kLabelChars>(label).text, cuttext<kCommandChars>(function).text, value);
+    return addRow(std::move(slider), false);
+}
+
+int tarnmenu::addMenuStatus(int kind, bool title) {
+    if (itemCount_ >= kItems) return -1;
+    auto status = std::make_unique<tarnstatusline>();
+    status->init(kRowX, nextRowY(), 63, 4, buttonTexture_, bulletTexture_, kind, title);
+    return addRow(std::move(status), false);
+}
+
+void tarnmenu::popMenuTexter(const char* prompt, const char* yesLabel, const char* noLabel, const char* function,
+                             const char* noCommand) {
+    settleFrames_ = 0;
+    popupMode_ = TextEntry;
+    texter_.setup(prompt, yesLabel, noLabel, function, noCommand, requesterTexture_, buttonTexture_);
+}
+
+void tarnmenu::menuUnPop() {
+    settleFrames_ = 0;
+    popupMode_ = List;
+}

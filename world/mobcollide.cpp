@@ -1,0 +1,284 @@
+// The overlap tests and contacts of the two mob shapes: circles (plain mobs,
+// bullets) and boxes (box mobs, cars, car bombs).
+#include <cmath>
+#include <cstring>
+
+#include "engine/game.h"
+#include "engine/mathutil.h"
+#include "world/mob.h"
+#include "world/mobq.h"
+
+namespace {
+tarnhitevent blankEvent() { return tarnhitevent{}; }
+
+tarnborder lineOf(const tarnedge& e) { return tarnborder{e.x, e.y, e.normal, 0.0f, 0.0f, 0}; }
+} // namespace
+
+bool tarnmob::excludes(const tarnmob& other) const {
+    return (ownerMob_ != -1 && other.id_ == ownerMob_) || (ownerTeam_ != -1 && other.team_ == ownerTeam_);
+}
+
+void tarnmob::fillSource(tarnhitevent& e, int ownSlot) {
+    e.sourceKind = getShapeKind();
+    e.sourceSlot = ownSlot;
+    e.sourceX = x_;
+    e.sourceY = y_;
+    e.sourceMomentumX = getImpactMomentumX();
+    e.sourceMomentumY = getImpactMomentumY();
+    e.sourceAngle = angle_;
+}
+
+void tarnmob::fillTargetMob(tarnhitevent& e, int otherSlot, const tarnmob& other, int kind) {
+    e.targetKind = kind;
+    e.targetIndex = otherSlot;
+    e.targetX = other.x_;
+    e.targetY = other.y_;
+    e.targetMomentumX = other.getImpactMomentumX();
+    e.targetMomentumY = other.getImpactMomentumY();
+    e.targetAngle = other.angle_;
+}
+
+// --- circles ---
+
+bool tarnmob::testMob(tarnmob& other) {
+    if (excludes(other)) return false;
+    if (isProjectile() && other.isProjectile()) return false;
+    switch (other.getShapeKind()) {
+    case 1:
+        return radius_ + other.radius_ > getDistanceTo(other);
+    case 5:
+        if (auto* box = dynamic_cast<tarnmobq*>(&other)) return testMobq(*box);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool tarnmob::testMobq(tarnmobq& other) {
+    if (excludes(other)) return false;
+    if (radius_ + other.getRadius() < getDistanceTo(other)) return false;
+    return testPolygon(other.getCollisionBox());
+}
+
+bool tarnmob::testPolygon(const tarncollisionbox& box) {
+    for (int i = 0; i < 4; ++i) {
+        const tarncorner& c = box.getCorner(i);
+        if (getDistance(c.x, c.y, x_, y_) < radius_) return true;
+    }
+    // Every edge goes through the border test, so each edge in reach counts as a
+    // border passed while the mob passes borders.
+    bool all = true;
+    for (int e = 0; e < 4; ++e)
+        if (!testBorder(lineOf(box.getEdge(e)))) all = false;
+    return all && getPolygonOutsideEdge(box.getEdges(), x_, y_) != -1;
+}
+
+bool tarnmob::testBorder(const tarnborder& border) {
+    if (!(getLineDistance(border.x, border.y, border.normal, x_, y_) + radius_ > 0.0f)) return false;
+    if (passBorders_) {
+        ++bordersPassed_;
+        return false;
+    }
+    return true;
+}
+
+bool tarnmob::testObstacle(tarnobstacle& obstacle) {
+    if (!(obstacle.getRadius() + radius_ > getDistance(x_, y_, obstacle.getX(), obstacle.getY()))) return false;
+    return testPolygon(obstacle.getBox());
+}
+
+void tarnmob::contactMob(int ownSlot, int otherSlot) {
+    tarngame* g = getGame();
+    if (!g) return;
+    tarnmob* other = g->getMob(otherSlot);
+    if (other->getShapeKind() == 5) {
+        contactMobq(ownSlot, otherSlot);
+        return;
+    }
+    setLastMobTouched(otherSlot);
+    other->setLastMobTouched(ownSlot);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    fillTargetMob(e, otherSlot, *other, tarnhit::kCircle);
+    e.normal = getAngleToMob(*other);
+    e.penetration = radius_ + other->radius_ - getDistanceTo(*other);
+    g->addHitEvent(e);
+}
+
+void tarnmob::contactMobq(int ownSlot, int otherSlot) {
+    tarngame* g = getGame();
+    if (!g) return;
+    auto* box = dynamic_cast<tarnmobq*>(g->getMob(otherSlot));
+    if (!box) return;
+    setLastMobTouched(otherSlot);
+    box->setLastMobTouched(ownSlot);
+    const tarncontact c = box->getCollisionBox().getCircleContact(x_, y_, radius_);
+    box->setContactPoint(c.x, c.y);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    fillTargetMob(e, otherSlot, *box, tarnhit::kBox);
+    e.featureIndex = c.index;
+    e.contactX = c.x;
+    e.contactY = c.y;
+    e.penetration = c.penetration;
+    e.normal = getAngleToMob(*box);
+    e.contact = c;
+    g->addHitEvent(e);
+}
+
+void tarnmob::contactBorder(int ownSlot, int borderSlot) {
+    tarngame* g = getGame();
+    if (!g) return;
+    const tarnborder b = g->getBorder(borderSlot);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    e.targetKind = tarnhit::kBorder;
+    e.targetIndex = borderSlot;
+    e.targetX = b.x;
+    e.targetY = b.y;
+    e.targetAngle = b.normal;
+    e.penetration = radius_ + getLineDistance(b.x, b.y, b.normal, x_, y_);
+    g->addHitEvent(e);
+}
+
+void tarnmob::contactObstacle(int ownSlot, int obstacleIndex) {
+    tarngame* g = getGame();
+    tarnobstacle* obstacle = g ? g->getObstacle(obstacleIndex) : nullptr;
+    if (!obstacle) return;
+    const tarncollisionbox& box = obstacle->getBox();
+    const tarncontact c = box.getCircleContact(x_, y_, radius_);
+    if (!c.corner && !c.edge) return;
+    setLastObstacleTouched(obstacleIndex);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    e.targetIndex = obstacleIndex;
+    e.featureIndex = c.index;
+    if (c.corner) {
+        const tarncorner& k = box.getCorner(c.index);
+        e.targetKind = tarnhit::kObstacleCorner;
+        e.targetX = k.x;
+        e.targetY = k.y;
+        e.targetAngle = k.angle;
+        e.normal = getAngleTo(x_, y_, k.x, k.y);
+    } else {
+        const tarnedge& edge = box.getEdge(c.index);
+        e.targetKind = tarnhit::kObstacleEdge;
+        e.targetX = edge.x;
+        e.targetY = edge.y;
+        e.targetAngle = edge.normal;
+    }
+    e.penetration = c.penetration;
+    g->addHitEvent(e);
+}
+
+// --- boxes ---
+
+bool tarnmobq::testMob(tarnmob& other) {
+    if (excludes(other)) return false;
+    return other.testMobq(*this);
+}
+
+bool tarnmobq::testMobq(tarnmobq& other) {
+    if (excludes(other)) return false;
+    if (!(radius_ + other.getRadius() >= getDistanceTo(other))) return false;
+    return testPolygon(other.getCollisionBox());
+}
+
+bool tarnmobq::testPolygon(const tarncollisionbox& box) { return box_.overlapsBox(box); }
+
+bool tarnmobq::testBorder(const tarnborder& border) {
+    bool reaches = false;
+    for (int i = 0; i < 4 && !reaches; ++i) {
+        const tarncorner& c = box_.getCorner(i);
+        reaches = getLineDistance(border.x, border.y, border.normal, c.x, c.y) >= 0.0f;
+    }
+    if (!reaches) return false;
+    if (passBorders_) {
+        ++bordersPassed_;
+        return false;
+    }
+    return true;
+}
+
+bool tarnmobq::testObstacle(tarnobstacle& obstacle) {
+    if (!(obstacle.getRadius() + radius_ >= getDistance(x_, y_, obstacle.getX(), obstacle.getY()))) return false;
+    return testPolygon(obstacle.getBox());
+}
+
+void tarnmobq::contactMobq(int ownSlot, int otherSlot) {
+    tarngame* g = getGame();
+    if (!g) return;
+    auto* other = dynamic_cast<tarnmobq*>(g->getMob(otherSlot));
+    if (!other) return;
+    setLastMobTouched(otherSlot);
+    other->setLastMobTouched(ownSlot);
+    const tarncontact c = tarncollisionbox::getBoxContact(box_, other->box_);
+    setContactPoint(c.x, c.y);
+    other->setContactPoint(c.x, c.y);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    fillTargetMob(e, otherSlot, *other, tarnhit::kBox);
+    e.contactX = c.x;
+    e.contactY = c.y;
+    e.penetration = c.penetration;
+    e.normal = getAngleToMob(*other);
+    e.contact = c;
+    g->addHitEvent(e);
+}
+
+void tarnmobq::contactBorder(int ownSlot, int borderSlot) {
+    tarngame* g = getGame();
+    if (!g) return;
+    const tarnborder b = g->getBorder(borderSlot);
+    const tarncontact c = box_.getLineContact(b.x, b.y, b.normal);
+    // A box only touching the line with a corner has nothing beyond it to push out.
+    if (!c.corner && !c.edge) return;
+    setContactPoint(c.x, c.y);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    e.targetKind = tarnhit::kBorder;
+    e.targetIndex = borderSlot;
+    e.targetX = b.x;
+    e.targetY = b.y;
+    e.targetAngle = b.normal;
+    e.contactX = c.x;
+    e.contactY = c.y;
+    e.penetration = c.penetration;
+    e.contact = c;
+    g->addHitEvent(e);
+}
+
+void tarnmobq::contactObstacle(int ownSlot, int obstacleIndex) {
+    tarngame* g = getGame();
+    tarnobstacle* obstacle = g ? g->getObstacle(obstacleIndex) : nullptr;
+    if (!obstacle) return;
+    const tarncollisionbox& box = obstacle->getBox();
+    const tarncontact c = tarncollisionbox::getBoxContact(box_, box);
+    setContactPoint(c.x, c.y);
+    if (!c.otherCorner && !c.otherEdge) return;
+    setLastObstacleTouched(obstacleIndex);
+    tarnhitevent e = blankEvent();
+    fillSource(e, ownSlot);
+    e.targetIndex = obstacleIndex;
+    e.featureIndex = c.otherIndex;
+    if (c.otherCorner) {
+        const tarncorner& k = box.getCorner(c.otherIndex);
+        e.targetKind = tarnhit::kObstacleCorner;
+        e.targetX = k.x;
+        e.targetY = k.y;
+        e.targetAngle = k.angle;
+        e.normal = getAngleTo(x_, y_, k.x, k.y);
+    } else {
+        const tarnedge& edge = box.getEdge(c.otherIndex);
+        e.targetKind = tarnhit::kObstacleEdge;
+        e.targetX = edge.x;
+        e.targetY = edge.y;
+        e.targetAngle = edge.normal;
+        e.normal = box_.getEdge(c.index).normal;
+    }
+    e.contactX = c.x;
+    e.contactY = c.y;
+    e.penetration = c.penetration;
+    e.contact = c;
+    g->addHitEvent(e);
+}

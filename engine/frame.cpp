@@ -215,7 +215,7 @@ void tarngame::fixedTick() {
     if (gameMode_ == 1) {
         if (waveCursor_ < waveCount_ && waveCursor_ >= 0 && waveCursor_ < kWaves &&
             liveEnemies_ <= waves_[waveCursor_].threshold) {
-            spawnWave();
+            spawnWave(waveCursor_);
             ++waveCursor_;
         }
         if (waveCursor_ == waveCount_ && liveEnemies_ <= 0) stageEnded_ = true;

@@ -29,6 +29,8 @@ tarngame* getGame() { return gCurrentGame; }
 
 tarngame::tarngame() { gCurrentGame = this; }
 
+void tarngame::makeCurrent() { gCurrentGame = this; }
+
 tarngame::~tarngame() {
     // Heap objects owned by the tables go through their virtual destructors.
     for (int i = 0; i < kObjects; ++i) {
@@ -171,8 +173,8 @@ void tarngame::setup(plat::Device* device, plat::Window* window, int height, int
     loadBuiltinTextures();
 
     // 11. Soccer goals.
-    goal0_.setup(-1, -1, 0.5f, 0.1f);
-    goal1_.setup(-1, -1, 0.5f, 0.1f);
+    goal0_.init(-1, -1, 0.5f, 0.1f);
+    goal1_.init(-1, -1, 0.5f, 0.1f);
     ball_ = -1;
 
     // 12. The null mob and the null visual.
@@ -438,6 +440,9 @@ void tarngame::setPlayerBeing(int mob) {
         return;
     }
     tarnmob* m = getMob(mob);
+    // A car that had its own driver (an AI) gives it up, so it neither leaks nor
+    // keeps thinking for whatever mob later takes the slot.
+    if (m->getController() && m->getController() != &playerController_) m->detachController();
     m->setController(&playerController_);
     m->setPlayer(true);
     m->setTeam(1);

@@ -22,12 +22,18 @@
 #include "ui/saves.h"
 #include "ui/menu.h"
 #include "ui/stringtable.h"
-#include "ui/stubs.h"
+#include "ui/hud.h"
 #include "world/collision.h"
 #include "world/mob.h"
 #include "world/mobq.h"
 #include "world/stubs.h"
 #include "world/templates.h"
+// World objects, effects, waves and ghosts.
+#include "world/emitter.h"
+#include "world/ghosts.h"
+#include "world/obstacle.h"
+#include "world/terraininfo.h"
+#include "world/waves.h"
 
 namespace plat { class Window; }
 
@@ -265,9 +271,99 @@ public:
     float getSunDistY() const { return sunOffsetY_; }
     float getSunAngle() const { return sunAngle_; }
     void thinkAIs();
-    void spawnWave();
     int addParticle(int element, float x, float y, float speed, float direction, float spin, float friction, bool detail);
     void setBackGround(const char* file, float width, float height, float x, float y);
+
+    // --- particles, emitters, world objects, waves (world/emitter.cpp, world/obstacle.cpp,
+    // world/terraininfo.cpp, world/waves.cpp) ---
+    // A particle in the base list (marks on the ground); -1 when all 64 are used.
+    int addBaseSprite(int element, float x, float y, float speed, float direction, float spin, float friction,
+                      bool detail);
+    // Starts an emitter of a visual effect, following the mob in mobSlot (-1 none).
+    int addVE(int effect, float x, float y, float angle, int mobSlot);
+    void removeEmitter(int slot);
+    bool isEmitterInUse(int slot) const;
+    // The emitter at a slot 0-127, null outside.
+    const tarnemitter* getEmitter(int slot) const;
+    bool isBaseVisualInUse(int index) const { return index >= 0 && index < kBaseVisuals && baseUsed_[index]; }
+    int addObstacle(int texture, float width, float height, float x, float y, float angle);
+    bool isObstacleInUse(int index) const;
+    // The state of the n-th obstacle in use; all zero when fewer are in use.
+    tarnobstaclestate getNthObstacleState(int n) const;
+    int addWaypoint(float x, float y);
+    int addWaypointEX(float x, float y, int next, int previous);
+    int getWaypointCount() const { return waypointCount_; }
+    // All zero outside the list.
+    tarnwaypoint getWaypoint(int index) const;
+    // The highest-numbered waypoint within 10000 that no obstacle hides from (x, y); 0 for none.
+    int getVisibleWaypoint(float x, float y);
+    // Puts a mob at the spawn point farthest from the players (takes effect on a server only).
+    void placeWaypointMob(int slot);
+    tarnlinkpoint getLinkPoint(int index) const;
+    void setSunDist(float dx, float dy);
+    std::string getBackgroundInfo() const;
+    float getBackgroundWidth() const;
+    float getBackgroundHeight() const;
+    float getBackgroundX() const;
+    float getBackgroundY() const;
+    bool isBackgroundLoaded() const { return backgroundLoaded_; }
+    void setTerrainMap(const char* name);
+    // -1 when all 32 waves are used.
+    int addWave(int threshold);
+    // False (nothing changed) for a wave not added or one with 16 entries.
+    bool setWaveEntry(int wave, int carType, float x, float y, int team, int aiMode, int gun1, int gun2);
+    void spawnWave(int wave);
+    int getWaveCount() const { return waveCount_; }
+    int getWaveCursor() const { return waveCursor_; }
+    tarnwave getWave(int wave) const;
+    // --- end of particles, emitters, world objects, waves ---
+
+    // --- cars and AI (world/being.cpp, world/beingspawn.cpp, world/ai.cpp) ---
+    // A car from a car type of kind 0 (-1: none made); the AI variants give it
+    // an AI controller in the mode. The FromType variants skip the kind test.
+    int addBeing(int carType, float x, float y, float angle, int team);
+    int addBeingAI(int carType, float x, float y, float angle, int team, int mode);
+    int addBeingFromType(int carType, float x, float y, int team);
+    int addBeingFromTypeAI(int carType, float x, float y, int team, int mode);
+    // Forward to the mob in the slot; nothing for a slot not in use.
+    void createMobAI(int slot);
+    void setMobAITarget(int slot, int target);
+    void setMobAIMode(int slot, int mode);
+    // The mob the AI of the mob in the slot should go for, or -1.
+    int chooseTarget(int slot);
+    tarnsprite& getWaypointLine() { return waypointLine_; }
+    // A car built from a network record in the record's slot (addMobAtIndex, kind 2).
+    bool addCarAtIndex(const tarnmobinfo& info);
+    // --- end of cars and AI ---
+
+    // --- guns, projectiles, rays, blasts and oil (world/guns.cpp, world/bullet.cpp,
+    // world/carbomb.cpp, world/ray.cpp, world/oil.cpp) ---
+    // A bullet of the bullet type pushed with the speed along the angle; a range
+    // below -100 is unlimited. -1 when no slot is free.
+    int addBullet(int bulletType, float x, float y, float angle, float speed, int owner, int ownerTeam, float range);
+    // A car bomb from a car type of kind 0, of the launcher's team; -1: none made.
+    int addCarBomb(int carType, float x, float y, float angle, float blastForce, float blastRadius, int blastDamage,
+                   int explosionEffect, int launcher, int mount, bool playerSteered, int target);
+    // Bullets and car bombs built from network records (addMobAtIndex, kinds 3 and 4).
+    bool addBulletAtIndex(const tarnmobinfo& info);
+    bool addCarBombAtIndex(const tarnmobinfo& info);
+    // The nearest obstacle or mob (not the skipped one, no projectile) the ray meets within length.
+    tarnrayhit castRay(const tarnray& ray, int skipSlot, float length);
+    // What blocks the line: 1 an obstacle, plus 4 (another team) or 2 (the team)
+    // for the nearest mob before any obstacle; 0 for a clear line.
+    int traceLine(float x1, float y1, float x2, float y2, int team, int skip1, int skip2);
+    // Damage and push to every mob within the radius, falling off linearly.
+    void doBlast(float x, float y, float radius, float force, int damage, int source);
+    // An oil slick of the oil type; -1 when all 128 are used.
+    int addOil(int type, float x, float y, int owner);
+    // All zero for a slot not in use.
+    tarnoilstate getOilState(int slot) const;
+    int getOilOwner(int slot) const;
+    void removeOil(int slot);
+    bool isOilInUse(int slot) const { return slot >= 0 && slot < kOilSlicks && oilUsed_[slot]; }
+    // The slick at a slot 0-127, null outside.
+    const tarnoil* getOil(int slot) const;
+    // --- end of guns, projectiles, rays, blasts and oil ---
 
     // Placing mobs and link points directly (world set-up and tests).
     int putMob(tarnmob* mob);
@@ -323,6 +419,12 @@ public:
     int getDealerCount() const;
     // False (nothing changed) unless both are distinct mobs in use.
     bool dealerSwap(int newCar, int oldCar);
+
+    // --- network session (net/) ---
+    // Makes this the game that getGame() returns, for processes that hold a
+    // server and a client game at once (tests).
+    void makeCurrent();
+    // --- end of network session ---
 
     // --- type templates ---
     // Append-only tables. An add returns the new index, or -1 (table unchanged)
@@ -544,5 +646,5 @@ private:
     void observe(const char* stage) { if (stepObserver_) stepObserver_(stage); }
 };
 
-// The most recently constructed game object.
+// The most recently constructed game object (or the one made current).
 tarngame* getGame();

@@ -1,5 +1,5 @@
-// Script functions of the menu: its state, its look, its rows and the text
-// entry popup.
+// Script functions of the menu: its state, its look, its rows, the store
+// screens and the popups.
 #include "engine/game.h"
 #include "script/binding.h"
 
@@ -62,6 +62,45 @@ const std::vector<tarnscriptrow>& menuScriptRows() {
                               },
                               S("", kPopupText), S("", kPopupText), S("", kPopupText), S("", kPopupText),
                               S("", kPopupText))},
+        // Store rows and requesters.
+        {"addMenuPlayerCar", bind([](tarngame& g) { g.getMenu().addMenuPlayerCar(); })},
+        {"addMenuWeapon", bind([](tarngame& g, int32_t gunType) { g.getMenu().addMenuWeapon(gunType); }, I(0))},
+        {"freeWeapon", bind(
+                           [](tarngame& g, int32_t gunType) {
+                               g.getMenu().activateMenu(true);
+                               g.getMenu().popMenuRequestWeapon(gunType, false, true);
+                           },
+                           I(0))},
+        // Without a gun type nothing opens.
+        {"popMenuRequestWeapon", bind(
+                                     [](tarngame& g, std::optional<int32_t> gunType) {
+                                         if (gunType) g.getMenu().popMenuRequestWeapon(*gunType, *gunType == -1, false);
+                                     },
+                                     OI())},
+        {"popMenuRequestMission",
+         bind([](tarngame& g, int32_t mission) { g.getMenu().popMenuRequestMission(mission, false); }, I(-1))},
+        {"popMenuRequester", bind(
+                                 [](tarngame& g, const std::string& text, const std::string& yesLabel,
+                                    const std::string& noLabel, const std::string& yesCommand,
+                                    const std::string& noCommand) {
+                                     g.getMenu().popMenuRequester(text.c_str(), yesLabel.c_str(), noLabel.c_str(),
+                                                                  yesCommand.c_str(), noCommand.c_str(), false);
+                                 },
+                                 S("", kPopupText), S("", kPopupText), S("", kPopupText), S("", kPopupText),
+                                 S("", kPopupText))},
+        {"popMenuInfo", bind(
+                            [](tarngame& g, const std::string& text, const std::string& label,
+                               const std::string& command) {
+                                g.getMenu().popMenuRequester(text.c_str(), label.c_str(), "blank", command.c_str(),
+                                                             "blank", true);
+                            },
+                            S("", kPopupText), S("", kPopupText), S("", kPopupText))},
+        // Store screens.
+        {"autodealership", bind([](tarngame& g) { g.getMenu().autodealership(); })},
+        {"autocargotrader", bind([](tarngame& g) { g.getMenu().autocargotrader(); })},
+        {"automissionboard", bind([](tarngame& g) { g.getMenu().automissionboard(); })},
+        {"autosavecontinue", bind([](tarngame& g) { g.getMenu().autosavecontinue(); })},
+        {"autosavenew", bind([](tarngame& g) { g.getMenu().autosavenew(); })},
     };
     return rows;
 }

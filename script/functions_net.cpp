@@ -1,4 +1,7 @@
 // Script functions of the multiplayer session and the console's test commands.
+#include <optional>
+#include <string>
+
 #include "engine/game.h"
 #include "engine/util.h"
 #include "script/binding.h"
@@ -7,6 +10,8 @@ using namespace tarnbind;
 
 namespace {
 constexpr int kSpeedSteps = 99;
+
+void desetClients(tarngame& g) { g.getNetSession().desetClients(); }
 
 void speedTest(tarngame&, float position, float target, float speed, float maxSpeed, float acceleration,
                float deceleration) {
@@ -19,7 +24,33 @@ void speedTest(tarngame&, float position, float target, float speed, float maxSp
 
 const std::vector<tarnscriptrow>& netScriptRows() {
     static const std::vector<tarnscriptrow> rows = {
+        // Session.
+        {"netStartServer", bind([](tarngame& g) { g.getNetSession().startServer(false); })},
+        {"netStartClient", bind([](tarngame& g, const std::optional<std::string>& address) {
+             if (address) g.getNetSession().startClient(address->c_str());
+         }, OS())},
+        {"netClientRegister", bind([](tarngame& g) { g.getNetSession().clientRegister(); })},
+        {"netDesetClients", bind(desetClients)},
+        {"ndc", bind(desetClients)},
+        {"netPrint", bind([](tarngame& g, const std::optional<std::string>& text) {
+             if (text) g.getNetSession().netPrint(text->c_str());
+         }, OS(83))},
+        {"netDelist", bind([](tarngame& g) { g.getNetSession().delist(); })},
+        {"netRelist", bind([](tarngame& g) { g.getNetSession().relist(); })},
         {"netGetStartMode", bind([](tarngame& g) { return g.netGetStartMode(); })},
+        {"netSetMaxPlayers", bind([](tarngame& g, int32_t n) { g.getNetSession().setMaxPlayers(n); }, I(0))},
+
+        // The scoreboard's textures (listed with the menu appearance).
+        {"setScoreBack", bind([](tarngame& g, int32_t texture) { g.getNetSession().setScoreBack(texture); }, I(1))},
+        {"setScoreEntry", bind([](tarngame& g, int32_t texture) { g.getNetSession().setScoreEntry(texture); }, I(1))},
+
+        // Requests, teams and the game type.
+        {"netChangeTeam", bind([](tarngame& g) { g.getNetSession().changeTeam(); })},
+        {"netIsSoccer", bind([](tarngame& g) { return g.getNetSession().getGameType() == 3; })},
+        {"netIsTeams", bind([](tarngame& g) {
+             const int type = g.getNetSession().getGameType();
+             return type == 3 || type == 4;
+         })},
 
         // Test commands.
         {"primes", bind([](tarngame&) { benchPrimes(); })},

@@ -224,6 +224,50 @@ Image pills() {
 
 Image bullet() { return icon({0.95f, 0.80f, 0.25f, 1}, disc(6.0f)); }
 
+// --- HUD art ---
+
+// A dark translucent plate with a light frame and the given slots cut in as
+// darker recesses (x0, y0, x1, y1 as fractions of the image).
+struct Slot {
+    float x0, y0, x1, y1;
+};
+Image hudPlate(int w, int h, const std::vector<Slot>& slots) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            Rgba c = frame ? Rgba{0.80f, 0.82f, 0.86f, 0.95f} : Rgba{0.14f, 0.16f, 0.22f, 0.80f};
+            const float fx = (x + 0.5f) / w, fy = (y + 0.5f) / h;
+            for (const Slot& s : slots) {
+                if (fx < s.x0 || fx > s.x1 || fy < s.y0 || fy > s.y1) continue;
+                const bool edge = fx - s.x0 < 1.5f / w || s.x1 - fx < 1.5f / w || fy - s.y0 < 1.5f / h ||
+                                  s.y1 - fy < 1.5f / h;
+                c = edge ? Rgba{0.55f, 0.58f, 0.64f, 0.95f} : Rgba{0.04f, 0.05f, 0.07f, 0.90f};
+            }
+            img.argb[size_t(y) * w + x] = pack(c);
+        }
+    }
+    return img;
+}
+
+// The frame behind the health bar: the bar runs from 1.5 to 25 of its 40 UI
+// units, centred 2.25 of 6 down.
+Image hudHealthMeter() { return hudPlate(256, 40, {{0.03f, 0.25f, 0.65f, 0.50f}}); }
+
+// The frame behind the gun icons: two square slots, the ammunition counts
+// between them.
+Image hudWeaponMeter() { return hudPlate(128, 36, {{0.01f, 0.03f, 0.28f, 0.97f}, {0.52f, 0.03f, 0.79f, 0.97f}}); }
+
+// The health bar: white, bright along its middle, tinted by the game.
+Image hudBlobSide() {
+    Image img(64, 16);
+    for (int y = 0; y < img.h; ++y) {
+        const float t = 1.0f - std::fabs((y + 0.5f) / img.h * 2.0f - 1.0f);
+        for (int x = 0; x < img.w; ++x) img.argb[size_t(y) * img.w + x] = pack({t, t, t, 1});
+    }
+    return img;
+}
+
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
@@ -314,6 +358,9 @@ int main(int argc, char** argv) {
         {"ui_divider.dds", dds(menuBar(64, 16, {0.30f, 0.34f, 0.42f, 0.95f}, {0.16f, 0.18f, 0.24f, 0.95f}))},
         {"ui_button.dds", dds(menuBar(256, 24, {0.26f, 0.32f, 0.46f, 0.92f}, {0.12f, 0.15f, 0.24f, 0.92f}))},
         {"ui_bullet.dds", dds(bullet())},
+        {"hud_healthmeter.dds", dds(hudHealthMeter())},
+        {"hud_blobside.dds", dds(hudBlobSide())},
+        {"hud_weaponmeter.dds", dds(hudWeaponMeter())},
     };
     for (const auto& f : files) {
         if (!write(dir + f.first, f.second)) {

@@ -1,9 +1,12 @@
 #include "ui/menu.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/game.h"
+#include "ui/storeitems.h"
+#include "ui/widgetutil.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ void tarnmenu::init() {
         dividerTexture_ = game->addTexture("ui_divider.dds");
     }
 
+    requester_.init(30, 30, 45, 10, 0, false);
+    weaponRequester_.init(30, 30, 45, 15, 0);
+    missionRequester_.init(30, 30, 45, 20, 0);
     texter_.init(30, 30, 45, 10, 0);
 
     active_ = false;
@@ -56,6 +62,9 @@ bool tarnmenu::comicPlaying() const {
 
 tarnmenuitem* tarnmenu::openPopup() {
     switch (popupMode_) {
+    case Requester: return &requester_;
+    case WeaponRequester: return &weaponRequester_;
+    case MissionRequester: return &missionRequester_;
     case TextEntry: return &texter_;
     default: return nullptr;
     }
@@ -142,9 +151,17 @@ void tarnmenu::clearMenu() {
         if (updating_ > 0) retired_.push_back(std::move(items_[i]));
         else items_[i].reset();
     }
+    blankRequesters();
     itemCount_ = extraRows_ = settleFrames_ = 0;
     popupMode_ = List;
     setBackDrop(0, 0, 1, 1, -1, 0.0f);
+}
+
+void tarnmenu::blankRequesters() {
+    requester_.setup(" ", " ", " ", " ", " ", requesterTexture_, buttonTexture_, true);
+    tarngame* game = getGame();
+    const tarnguninfo info = game ? game->getGunTypeInfo(0) : tarnguninfo{};
+    weaponRequester_.setup(info, " ", " ", " ", requesterTexture_, buttonTexture_, 0, false, false, false, false);
 }
 
 void tarnmenu::setMenuEscape(const char* text) { copyMenuText(escapeCommand_, kEscapeSize, text); }
@@ -193,6 +210,140 @@ int tarnmenu::addMenuStatus(int kind, bool title) {
     auto status = std::make_unique<tarnstatusline>();
     status->init(kRowX, nextRowY(), 63, 4, buttonTexture_, bulletTexture_, kind, title);
     return addRow(std::move(status), false);
+}
+
+int tarnmenu::addMenuWeapon(int gunType) {
+    if (itemCount_ >= kItems) return -1;
+    auto row = std::make_unique<tarnweaponitem>();
+    row->init(kRowX, nextRowY(), kStoreRowWidth, 4, buttonTexture_, -1, gunType);
+    return addRow(std::move(row), false);
+}
+
+int tarnmenu::addMenuCargo(int kind, int iconSlot) {
+    if (itemCount_ >= kItems) return -1;
+    auto row = std::make_unique<tarncargorow>();
+    row->init(kRowX, nextRowY(), kStoreRowWidth, 4, buttonTexture_, iconSlot == -1 ? bulletTexture_ : iconSlot,
+              kind);
+    return addRow(std::move(row), false);
+}
+
+int tarnmenu::addMenuDealerCar(int mob, bool isPlayerCar) {
+    if (itemCount_ >= kItems) return -1;
+    auto row = std::make_unique<tarndealeritem>();
+    row->init(kRowX, nextRowY(), kStoreRowWidth, 9, wideButtonTexture_, -1, mob, isPlayerCar);
+    return addRow(std::move(row), true);
+}
+
+int tarnmenu::addMenuPlayerCar() {
+    tarngame* game = getGame();
+    return addMenuDealerCar(game ? game->getPlayerMob() : -1, true);
+}
+
+void tarnmenu::autodealership() {
+    tarngame* game = getGame();
+    if (!game) return;
+    addMenuDealerCar(game->getPlayerMob(), true);
+    const int n = game->getDealerCount();
+    for (int i = 0; i < n; ++i) addMenuDealerCar(game->getDealerMob(i), false);
+}
+
+void tarnmenu::autocargotrader() {
+    addMenuCargo(tarngoods::kCashRow, -1);
+    for (int k = 0; k < kGoods; ++k) addMenuCargo(k, goodsTextures_[k]);
+}
+
+void tarnmenu::automissionboard() {
+    tarngame* game = getGame();
+    if (!game) return;
+    for (int i = 0; i < kBoardButtons; ++i) {
+        const tarnmission& m = game->getMissionBoard().getAvailableMission(i);
+        if (m.getId() == -1) continue;
+        // The id goes to the script as a numeric text.
+        char command[tarnbutton::kCommandSize];
+        std::snprintf(command, sizeof command,
+                      "gofile(\"menu/requester_ingamesetup.lua\"); popMenuRequestMission(\"%d\")", m.getId());
+        addMenuButton(cuttext<kLabelChars>(m.getName()).text, command, false);
+    }
+}
+
+void tarnmenu::autosavecontinue() {
+    tarngame* game = getGame();
+    if (!game) return;
+    for (int slot = 0; slot < tarnsavemanager::kSlots; ++slot) {
+        const std::string label = game->getSaveManager().getSlotLabel(slot);
+        char command[tarnbutton::kCommandSize];
+        std::snprintf(command, sizeof command, "loadSlot(%d); gofile(\"menu/menu_pause.lua\") ;deactivateMenu()",
+                      slot);
+        game->getConsole().print(command);
+        if (label != "-empty-") addMenuButton(label.c_str(), command, false);
+    }
+}
+
+void tarnmenu::autosavenew() {
+    tarngame* game = getGame();
+    if (!game) return;
+    for (int slot = 0; slot < tarnsavemanager::kSlots; ++slot) {
+        const std::string label = game->getSaveManager().getSlotLabel(slot);
+        const char* file = label != "-empty-" ? "menu/requester_overwrite.lua" : "menu/requester_name.lua";
+        char command[tarnbutton::kCommandSize];
+        std::snprintf(command, sizeof command, "setSlot(%d); gofile(\"%s\")", slot, file);
+        addMenuButton(label.c_str(), command, false);
+        game->getConsole().print(command);
+    }
+}
+
+void tarnmenu::popMenuRequester(const char* text, const char* yesLabel, const char* noLabel,
+                                const char* yesCommand, const char* noCommand, bool single) {
+    settleFrames_ = 0;
+    popupMode_ = Requester;
+    requester_.setup(text, yesLabel, noLabel, yesCommand, noCommand, requesterTexture_, buttonTexture_, single);
+}
+
+void tarnmenu::popMenuRequestMission(int index, bool viewOnly) {
+    settleFrames_ = 0;
+    popupMode_ = MissionRequester;
+    missionRequester_.setup(index, requesterTexture_, buttonTexture_, viewOnly);
+}
+
+void tarnmenu::popMenuRequestWeapon(int gunType, bool sell, bool inMission) {
+    settleFrames_ = 0;
+    popupMode_ = WeaponRequester;
+    tarngame* game = getGame();
+    if (!game) return;
+    using tarnwidget::displayText;
+    const char* leftLabel = displayText(sell ? "sell left" : "install left");
+    const char* rightLabel = displayText(sell ? "sell right" : "install right");
+    tarnmob* car = game->getMob(game->getPlayerMob());
+    int64_t value1 = tarnwidget::storeValue(car->getWeapon1Info().price);
+    int64_t value2 = tarnwidget::storeValue(car->getWeapon2Info().price);
+
+    tarnguninfo info{};
+    info.gunTypeIndex = -1;
+    bool refund1 = false, refund2 = false;
+    if (!sell) {
+        // The cost on each mount after the refund for the gun it replaces.
+        info = game->getGunTypeInfo(gunType);
+        value1 = int64_t(info.price) - value1;
+        value2 = int64_t(info.price) - value2;
+        refund1 = value1 < 0;
+        refund2 = value2 < 0;
+        if (refund1) value1 = -value1;
+        if (refund2) value2 = -value2;
+    }
+    // The display texts are plain text here, never a format: a "%" in a
+    // script's text shows as it is.
+    const char* refund = displayText("refund");
+    char leftText[tarnrequester::kTextSize], rightText[tarnrequester::kTextSize];
+    std::snprintf(leftText, sizeof leftText, "%s\n$%d%s%s", leftLabel, tarnwidget::clampToInt(value1),
+                  refund1 ? " " : "", refund1 ? refund : "");
+    std::snprintf(rightText, sizeof rightText, "%s\n$%d%s%s", rightLabel, tarnwidget::clampToInt(value2),
+                  refund2 ? " " : "", refund2 ? refund : "");
+    char cancelLabel[tarnrequester::kTextSize];
+    copyMenuText(cancelLabel, sizeof cancelLabel, displayText("cancel"));
+
+    game->getLua().doString("gofile(\"menu/requester_weapon.lua\")");
+    weaponRequester_.setup(info, leftText, rightText, cancelLabel, requesterTexture_, buttonTexture_, gunType, sell,
+                           inMission, refund1, refund2);
 }
 
 void tarnmenu::popMenuTexter(const char* prompt, const char* yesLabel, const char* noLabel, const char* function,

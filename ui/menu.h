@@ -7,6 +7,7 @@
 
 #include "engine/sprite.h"
 #include "ui/menuitems.h"
+#include "ui/requesters.h"
 
 class tarnmenu {
 public:
@@ -18,6 +19,8 @@ public:
     static constexpr float kFirstRowY = 15.0f;
     static constexpr float kRowPitch = 5.0f;
     static constexpr int kGoods = 5;
+    static constexpr float kStoreRowWidth = 54.0f;
+    static constexpr int kBoardButtons = 8;
 
     enum PopupMode { List = 0, Requester = 1, WeaponRequester = 2, MissionRequester = 3, TextEntry = 4 };
 
@@ -51,10 +54,31 @@ public:
     int addMenuButton(const char* label, const char* command, bool title);
     int addMenuSlider(const char* label, const char* function, float value);
     int addMenuStatus(int kind, bool title);
+    // A gun-store row; -1 is the row that opens the sell popup.
+    int addMenuWeapon(int gunType);
     void addMenuSpacer() { ++extraRows_; }
+    // The trade-in row of the player's car.
+    int addMenuPlayerCar();
+    // Store screens; each only appends rows.
+    void autodealership();
+    void autocargotrader();
+    void automissionboard();
+    void autosavecontinue();
+    void autosavenew();
+    void popMenuRequester(const char* text, const char* yesLabel, const char* noLabel, const char* yesCommand,
+                          const char* noCommand, bool single);
     void popMenuTexter(const char* prompt, const char* yesLabel, const char* noLabel, const char* function,
                        const char* noCommand);
+    // Install gunType (sell: sell a mounted gun; inMission: free of charge,
+    // completing the current mission).
+    void popMenuRequestWeapon(int gunType, bool sell, bool inMission);
+    // viewOnly: from the career map, one answer that closes the menu.
+    void popMenuRequestMission(int index, bool viewOnly);
     void menuUnPop();
+
+    // Row adders of the store screens.
+    int addMenuDealerCar(int mob, bool isPlayerCar);
+    int addMenuCargo(int kind, int iconSlot);
 
     // --- state ---
     int getItemCount() const { return itemCount_; }
@@ -79,6 +103,9 @@ public:
     // x, y, width, height in UI units.
     const float* getBackDropRect() const { return backDropRect_; }
     tarntexter& getTexter() { return texter_; }
+    tarnrequester& getRequester() { return requester_; }
+    tarnweaponrequester& getWeaponRequester() { return weaponRequester_; }
+    tarnmissionrequester& getMissionRequester() { return missionRequester_; }
     // Rows cleared during the update pass that wait for its end.
     int getRetiredCount() const { return static_cast<int>(retired_.size()); }
 
@@ -87,6 +114,8 @@ private:
     int addRow(std::unique_ptr<tarnmenuitem> row, bool doubleHeight);
     float nextRowY() const { return (itemCount_ + extraRows_) * kRowPitch + kFirstRowY; }
     void layoutBackDrop();
+    // Blank texts in the requesters, as a cleared menu leaves them.
+    void blankRequesters();
     // The open popup, or null in the list mode.
     tarnmenuitem* openPopup();
     bool comicPlaying() const;
@@ -106,6 +135,9 @@ private:
     int itemCount_ = 0;
     int extraRows_ = 0;
     int popupMode_ = List;
+    tarnrequester requester_;
+    tarnweaponrequester weaponRequester_;
+    tarnmissionrequester missionRequester_;
     tarntexter texter_;
     int arrowRightTexture_ = -1, arrowLeftTexture_ = -1, moneyTexture_ = -1, dividerTexture_ = -1;
     int goodsTextures_[kGoods] = {-1, -1, -1, -1, -1};

@@ -122,6 +122,7 @@ bool tarnmission::checkEnter(double dt, int slot) {
     if (c.rightPressed && distance(g->getMouseX(), g->getMouseY(), missionX_, missionY_) <= kLeaveFactor * radius_) {
         g->getLua().doString("gofile(\"menu/requester_ingamesetup.lua\")");
         g->getMenu().activateMenu(true);
+        g->getMenu().popMenuRequestMission(id_, true);
     }
     return false;
 }

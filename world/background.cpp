@@ -7,6 +7,8 @@ void tarngame::setBackGround(const char* file, float width, float height, float 
     char path[300];
     std::snprintf(path, sizeof(path), "textures\\%s", file ? file : "");
     std::snprintf(backgroundName_, sizeof(backgroundName_), "%s", file ? file : "");
+    // The world's size is the background's, with or without a picture to show.
+    terrainInfo_.setWorldSize(width, height);
     if (!device_) return;
     plat::Texture* texture = nullptr;
     bool loaded = device_->createTextureFromFile(plat::mapPath(path).c_str(), &texture) == plat::Result::Ok && texture;
@@ -29,5 +31,4 @@ void tarngame::setBackGround(const char* file, float width, float height, float 
         background_.setPosition(x, y);
         backgroundLoaded_ = loaded;
     }
-    terrainInfo_.setWorldSize(width, height);
 }

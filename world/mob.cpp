@@ -52,16 +52,6 @@ tarncontrols unpackControls(const tarnpackedcontrols& p) {
     return c;
 }
 
-// --- the network controller ---
-
-void tarnnetcontroller::setMob(int index) {
-    mobIndex_ = index;
-    tarngame* g = getGame();
-    mob_ = g ? g->getMob(index) : nullptr;
-}
-
-void tarnnetcontroller::readControls(tarncontrols& out) { out = mob_ ? mob_->getInputs() : tarncontrols{}; }
-
 // --- life cycle ---
 
 tarnmob::tarnmob() = default;

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/sprite.h"
 #include "world/collision.h"
+#include "world/obstacle.h"
 #include "world/stubs.h"
 #include "world/templates.h"
 

@@ -210,12 +210,14 @@ bool tarngame::addMobAtIndex(const tarnmobinfo& info) {
         console_.printInt(slot);
         return false;
     }
+    if (info.kind == tarnmobkind::kCar) return addCarAtIndex(info);
+    if (info.kind == tarnmobkind::kBullet) return addBulletAtIndex(info);
+    if (info.kind == tarnmobkind::kCarBomb) return addCarBombAtIndex(info);
     tarnmob* mob = nullptr;
     switch (info.kind) {
     case tarnmobkind::kMob: mob = new tarnmob; break;
     case tarnmobkind::kBox: mob = new tarnmobq; break;
-    // Cars, bullets and car bombs are built by their own classes; until those
-    // exist such a record builds nothing, like an unknown kind.
+    // Any other kind builds nothing.
     default: return false;
     }
     delete objects_[kMobStart + slot];
@@ -293,26 +295,3 @@ void tarngame::onMobDeath(int slot, bool localPlayer) {
     }
 }
 
-// --- link points ---
-
-int tarngame::addLinkPoint(float x, float y, float radius, bool clearFlag, bool slowOnly, const char* script) {
-    if (linkPointCount_ < 0 || linkPointCount_ >= kLinkPoints) return -1;
-    tarnlinkpoint& p = linkPoints_[linkPointCount_];
-    p.x = x;
-    p.y = y;
-    p.radius = radius;
-    p.clearFlag = clearFlag;
-    p.slowOnly = slowOnly;
-    std::snprintf(p.script, sizeof(p.script), "%s", script ? script : "");
-    return linkPointCount_++;
-}
-
-// World passes whose behaviour arrives with the AI and the waves.
-void tarngame::thinkAIs() {}
-void tarngame::spawnWave() {}
-
-int tarngame::addParticle(int element, float x, float y, float speed, float direction, float spin, float friction,
-                          bool detail) {
-    (void)element; (void)x; (void)y; (void)speed; (void)direction; (void)spin; (void)friction; (void)detail;
-    return -1;
-}

@@ -37,6 +37,16 @@ end
 -- The level; control.lua and the stage scripts build it again.
 function buildLevel()
   clear()
+  setSunDist(1.5, -1.5)
+  -- Walls round a field of 400 by 200: each border's normal points into it.
+  addBorder(0, -100, 0)
+  addBorder(0, 100, 3.141592)
+  addBorder(-200, 0, 4.712388)
+  addBorder(200, 0, 1.570796)
+  -- A few crates.
+  addObstacleSprite(texDefault, 12, 12, -60, 30, 0.3, 12, 12)
+  addObstacleSprite(texDefault, 8, 20, 50, -40, 0, 8, 20)
+  addObstacleSprite(texDefault, 16, 6, 90, 45, 1.2, 16, 6)
   setCameraHeight(100)
   setCameraPos(0, 0)
 end

@@ -329,6 +329,7 @@ ControlRef FltkToolWindow::addControl(const ControlSpec& spec) {
     case ControlKind::ListBox: {
         auto* br = new Fl_Hold_Browser(x, y, w, h);
         br->format_char(0);  // entries are plain text
+        br->has_scrollbar(Fl_Browser_::VERTICAL);  // a horizontal bar would cover the header line
         br->textfont(font);
         br->textsize(kFontSize);
         br->when(FL_WHEN_CHANGED);

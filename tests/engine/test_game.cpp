@@ -111,6 +111,16 @@ TEST(GamePlayer, StaleOrInvalidSlotsAreLeftAlone) {
     stranger->setController(nullptr);
 }
 
+TEST(GamePlayer, TakingOverAnAICarReleasesItsDriver) {
+    HeadlessGame game;
+    int a = game->putMob(new tarnmob);
+    game->getMob(a)->createAIController();
+    ASSERT_EQ(game->getAIControllerCount(), 1);
+    game->setPlayerBeing(a);
+    EXPECT_EQ(game->getAIControllerCount(), 0);
+    EXPECT_EQ(game->getMob(a)->getController(), &game->getPlayerController());
+}
+
 // A frame time that adds up exactly in float: the fade passes 4.0 on frame 129.
 constexpr double kDt = 0.03125;
 

@@ -136,6 +136,8 @@ TEST_F(CollisionPass, BoxBoxBorderAndObstacleEvents) {
     EXPECT_FLOAT_EQ(e.contact.x, e.contactX);
     game->dispatchHitEvents();
     EXPECT_EQ(0, game->getHitEventCount());
+    // The response pushed the boxes apart: put a back for the next contacts.
+    mob(a)->setPosition(0, 0);
 
     // A border under the box: an edge contact with its back edge.
     game->removeMob(b);

@@ -172,7 +172,8 @@ TEST_F(MobRecordTest, AddMobAtIndexRefusesWhatItCannotBuild) {
     EXPECT_EQ(game.consoleTail(2), (std::vector<std::string>{"Mob Index in use", "4"}));
 
     const int nullUid = game->getMob(-1)->getUniqueId();
-    struct { int kind; int slot; } refused[] = {{0, 128}, {0, -1}, {1, 100000}, {7, 5}, {-1, 5}, {2, 5}, {3, 5}, {4, 5}};
+    // Bullets (3) and car bombs (4) are built by their own classes (test_projectiles.cpp).
+    struct { int kind; int slot; } refused[] = {{0, 128}, {0, -1}, {1, 100000}, {7, 5}, {-1, 5}, {3, -1}, {4, 128}};
     for (const auto& r : refused) {
         tarnmobinfo bad = info;
         bad.kind = r.kind;

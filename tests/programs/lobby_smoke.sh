@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Starts the lobby under Xvfb from a copy of the game folder: its window shows
+# its picture; the search buttons run without anything leaving the machine;
+# "Start Server" starts the game program with its words and the lobby stays;
+# "Save and Exit" writes netconfig.txt; SIGTERM and the window manager's close
+# request end it without writing.
+set -uo pipefail
+game="$1"
+tmp="$(mktemp -d)"
+disp=""
+for n in $(seq 191 240); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then disp=":$n"; break; fi
+done
+[[ -n "$disp" ]] || { echo "no free X display"; exit 1; }
+Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xpid=$!
+lpid=""
+cleanup() {
+  [[ -n "$lpid" ]] && kill -KILL "$lpid" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${disp#:} ]] && break; sleep 0.1; done
+
+# Searches stay on this machine: the broadcast goes to loopback and the
+# listing host refuses at once.
+export TARN_LAN_BROADCAST=127.255.255.255
+export TARN_LISTING_HOST=127.0.0.1:1
+
+# The lobby writes netconfig.txt into its folder: run it from a copy. In place
+# of the game a script notes the words it was started with.
+folder="$tmp/folder"
+mkdir -p "$folder"
+cp "$game/Quillomber" "$game"/quillomber_*.png "$folder"/ || exit 1
+cp -r "$game/GAME_KVO_ENGLISH" "$folder"/ || exit 1
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >started.txt\n' >"$folder/Tarnwicket"
+chmod +x "$folder/Tarnwicket"
+cd "$folder" || exit 1
+
+fail() {
+  echo "$1"
+  [[ -f "$tmp/lobby.log" ]] && cat "$tmp/lobby.log"
+  exit 1
+}
+
+# Starts the lobby and sets $win to its window.
+start() {
+  DISPLAY="$disp" ./Quillomber >"$tmp/lobby.log" 2>&1 &
+  lpid=$!
+  win=""
+  for _ in $(seq 1 150); do
+    win="$(DISPLAY="$disp" xdotool search --name '^KVO Multiplayer$' 2>/dev/null | head -n 1)"
+    [[ -n "$win" ]] && break
+    kill -0 "$lpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || fail "no window titled KVO Multiplayer"
+  sleep 1
+}
+
+# Waits for the lobby to end and checks its exit code.
+ended() {
+  for _ in $(seq 1 100); do kill -0 "$lpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$lpid" 2>/dev/null && fail "lobby did not end after $1"
+  wait "$lpid"
+  local code=$?
+  lpid=""
+  [[ $code -eq 0 ]] || fail "exit code $code after $1"
+}
+
+alive() { kill -0 "$lpid" 2>/dev/null || fail "lobby ended after $1"; }
+
+click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
+
+# 1. The window and its picture at (200, 310).
+start
+DISPLAY="$disp" import -window "$win" "$tmp/shot.png" || fail "screenshot failed"
+size="$(identify -format '%wx%h' "$tmp/shot.png")"
+[[ "$size" == "540x540" ]] || fail "window is $size, expected 540x540"
+convert "$tmp/shot.png" -crop 300x115+200+310 +repage "$tmp/shot_part.png"
+diff="$(compare -metric AE -fuzz 3% "$tmp/shot_part.png" quillomber_back.png null: 2>&1)"
+[[ "$diff" =~ ^[0-9]+$ && "$diff" -lt 200 ]] || fail "picture not shown ($diff pixels differ)"
+
+# 2. "Local Games" (188,470), "Internet Games" (15,470) and "Refresh List"
+#    (188,435) search; nobody answers and the lobby keeps running.
+click 260 485
+click 87 485
+click 260 450
+alive "the searches"
+
+# 3. "Start Server" (360,65) starts the game with its words (no game type
+#    chosen: five) and writes netconfig.txt; the lobby stays open.
+click 432 80
+for _ in $(seq 1 50); do [[ -s started.txt ]] && break; sleep 0.1; done
+[[ "$(cat started.txt 2>/dev/null)" == $'sl\n127.0.0.1\nNewb\nNewbLand\n0' ]] ||
+  { echo "started with:"; cat started.txt; fail "unexpected game words"; }
+alive "Start Server"
+
+# 4. "Save and Exit" (360,470) writes the settings and ends the lobby.
+rm -f netconfig.txt
+click 432 485
+ended "Save and Exit"
+[[ "$(cat netconfig.txt)" == $'PLAYER Newb\nSERVER NewbLand\nPOST 0' ]] ||
+  { echo "netconfig.txt:"; cat netconfig.txt; fail "unexpected netconfig.txt"; }
+
+# 5. SIGTERM ends it without writing.
+printf 'PLAYER Big_Al\nSERVER Al_Land\nPOST 1\nKEEP me\n' >netconfig.txt
+cp netconfig.txt "$tmp/netconfig.before"
+start
+kill -TERM "$lpid"
+ended "SIGTERM"
+cmp -s netconfig.txt "$tmp/netconfig.before" || fail "netconfig.txt changed on SIGTERM"
+
+# 6. The close box (the window manager's delete request) ends it without writing.
+if command -v python3 >/dev/null 2>&1; then
+  start
+  DISPLAY="$disp" python3 - "$win" <<'EOF' || fail "could not send the close request"
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+win = int(sys.argv[1])
+ev = XEvent()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = win
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+  ended "the close request"
+  cmp -s netconfig.txt "$tmp/netconfig.before" || fail "netconfig.txt changed on close"
+else
+  echo "python3 missing: close request not checked"
+fi
+
+cat "$tmp/lobby.log"
+echo "lobby smoke test passed"

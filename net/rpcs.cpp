@@ -109,6 +109,29 @@ constexpr Def kTable[] = {
      kAnyPeer, &S::onGameInfoRequest},
     // Handled only by the lobby.
     {kClientReceiveGameInfo, "netClientReceiveGameInfo", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly, nullptr},
+
+    {kClientReceiveSetMob, "netClientReceiveSetMob", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly, &S::onSetMob},
+    {kClientDetachMob, "netClientDetachMob", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly, &S::onDetachMob},
+    {kClientReceiveAttachCon, "netClientReceiveAttachCon", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onAttachCon},
+    {kClientReceiveFreeze, "netClientReceiveFreeze", C, kHighPriority, kReliableOrdered, 20, kNoTs, kSlotOnly,
+     &S::onFreeze},
+    {kClientReceiveCarshop, "netClientReceiveCarshop", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onCarshop},
+    {kClientReceiveGunshop, "netClientReceiveGunshop", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onGunshop},
+    {kClientTriggerPull, "netClientTriggerPull", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onClientTriggerPull},
+    {kClientReceiveMobPlace, "netClientReceiveMobPlace", C, kMediumPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onMobPlace},
+    {kServerReceiveTriggerPull, "netServerReceiveTriggerPull", V, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onServerTriggerPull},
+    {kServerReceiveCarshopRequest, "netServerReceiveCarshopRequest", V, kHighPriority, kReliable, 0, kNoTs,
+     kSlotOnly, &S::onCarshopRequest},
+    {kServerReceiveGunshopRequest, "netServerReceiveGunshopRequest", V, kHighPriority, kReliable, 0, kNoTs,
+     kSlotOnly, &S::onGunshopRequest},
+    {kServerReceiveActivateRequest, "netServerReceiveActivateRequest", V, kHighPriority, kReliable, 0, kNoTs,
+     kSlotOnly, &S::onActivateRequest},
 };
 static_assert(sizeof(kTable) / sizeof(kTable[0]) == kCount, "one row per call");
 

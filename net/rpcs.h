@@ -62,6 +62,19 @@ enum Id : int {
     kServerReceiveMobRequest,
     kServerReceiveGameInfoRequest,
     kClientReceiveGameInfo,
+    // Cars, shops and trigger pulls.
+    kClientReceiveSetMob,
+    kClientDetachMob,
+    kClientReceiveAttachCon,
+    kClientReceiveFreeze,
+    kClientReceiveCarshop,
+    kClientReceiveGunshop,
+    kClientTriggerPull,
+    kClientReceiveMobPlace,
+    kServerReceiveTriggerPull,
+    kServerReceiveCarshopRequest,
+    kServerReceiveGunshopRequest,
+    kServerReceiveActivateRequest,
     kCount
 };
 

@@ -19,6 +19,7 @@
 #include "net/listing.h"
 #include "net/netplayer.h"
 #include "net/rpcs.h"
+#include "net/shopstock.h"
 #include "platform/net/bitstream.h"
 #include "platform/net/net.h"
 
@@ -206,22 +207,82 @@ public:
     void setShowScores(bool shown) { scoresShown_ = shown; }
     bool getShowScores() const { return scoresShown_; }
 
-    // --- built with trigger pulls, match rules, shops and the scoreboard
-    // (net/session_pending.cpp until then) ---
-    void initShops();
-    void addBots();
+    // --- trigger pulls, car assignment and placement (net/triggers.cpp) ---
+    void requestTriggerPull(int weapon, float x, float y);
+    void sendTriggerPull(int slot, int weapon, float x, float y);
     void runTriggerQueues();
-    void cycleMap();
-    void tickShops();
-    void balanceTeams();
-    void respawnBots();
-    void releaseLostMobs();
+    // Gives a mob to a player slot and tells every client who drives it.
+    bool assignClientMob(int mob, int slot);
+    void freezeMob(int mob, bool frozen);
+    void requestActivation();
+    void sendMobPlace(int mob, float x, float y, float heading);
+
+    // --- match rules (net/match.cpp) ---
+    void setKillLimit(int n);
+    void setTeamLimit(int n);
+    void setCashKill(int n);
+    void setCashDeath(int n);
+    void setCashMin(int n);
+    void setGoalValue(int n) { goalValue_ = n; }
+    void setSoundCrowd(int slot) { soundCrowd_ = slot; }
+    void setSoundLead(int slot) { soundLead_ = slot; }
+    void setSoundBuzzer(int slot) { soundBuzzer_ = slot; }
+    void setSoundYell(int slot) { soundYell_ = slot; }
+    int getKillLimit() const { return killLimit_; }
+    int getTeamLimit() const { return teamLimit_; }
+    int getCashKill() const { return cashKill_; }
+    int getCashDeath() const { return cashDeath_; }
+    int getGoalValue() const { return goalValue_; }
+    int getTeamLead() const { return teamLead_; }
+    void submitKill(int victim, int killer);
+    int getLeaderSlot() const;
+    int getTeamMember(int n, int team) const;
+    // The lead announcements, run at the start of the text pass.
+    void runLeadAnnouncements();
     void endMatch();
-    void sendGoals(plat::PlayerId id);
-    void sendSoccerBallTo(plat::PlayerId id);
+    void addMap(const char* name);
+    void clearMaps();
+    void cycleMap();
+    size_t getMapCount() const { return maps_.size(); }
+    void scoreGoal(int team);
+    void addBots();
+    void respawnBots();
+    void balanceTeams();
+    void releaseLostMobs();
+    void addBotType(const tarnbottype& type);
+    size_t getBotTypeCount() const { return botTypes_.size(); }
+    int getBotSlotOfTeam(int team) const;
+
+    // --- car shop and gun shop (net/shops.cpp) ---
+    void initShops();
+    void tickShops();
+    void clearCarShop();
+    void clearGunShop();
+    void addShopCar(int type);
+    void addShopGun(int type);
+    void openCarShop();
+    void openGunShop();
+    int getCarShopCount() { return carShop_.getCount(); }
+    int getGunShopCount() { return gunShop_.getCount(); }
+    int getCarShopItem(int slot) { return carShop_.getItem(slot); }
+    int getGunShopItem(int slot) { return gunShop_.getItem(slot); }
+    tarncarshopstock& getCarShop() { return carShop_; }
+    tarngunshopstock& getGunShop() { return gunShop_; }
+    void setTeamCar(int team, int type);
+    void setTeamSpawn(int team, int which, float x, float y, float heading);
+    int teamCar(int team) const;
+    void placeAtTeamSpawn(int slot);
+    void requestCarshopMob(int shopSlot);
+    void requestShopWeapon(int shopSlot, int mount);
+    void sellCar(int shopSlot, int playerSlot);
+    void sellGun(int shopSlot, int playerSlot, int mount);
+    void buyMob(int mob);
     void sendCarShop();
     void sendGunShop();
-    void scoreGoal(int team);
+
+    // --- soccer field and scoreboard (net/session_pending.cpp until built) ---
+    void sendGoals(plat::PlayerId id);
+    void sendSoccerBallTo(plat::PlayerId id);
     void drawScoreboard();
     void drawHud();
 
@@ -267,6 +328,18 @@ public:
     void onMatchEnd(plat::BitStream& in, int slot, plat::PlayerId sender);
     void onWeaponRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
     void onGameInfoRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onSetMob(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onDetachMob(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onAttachCon(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onFreeze(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onCarshop(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onGunshop(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onClientTriggerPull(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onMobPlace(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onServerTriggerPull(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onCarshopRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onGunshopRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onActivateRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
 
     // --- sending (net/rpcs.cpp) ---
     // A payload for a call: timestamped calls start with the library's clock.
@@ -299,6 +372,10 @@ private:
     void quitWithMessage(const char* key, float messageSeconds, float quitSeconds);
     bool readTemplateList(plat::BitStream& in, tarnrpc::Id id, int capacity, size_t recordSize,
                           std::vector<uint8_t>& records, int& count);
+    void queuePull(int slot, int weapon, float x, float y);
+    void activateSlot(int slot, int mob);
+    void announceKill(const char* key, int killerSlot, int victimSlot);
+    bool readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop);
 
     // Fields in the order of the session record.
     int localSlot_ = -1;
@@ -340,6 +417,8 @@ private:
     std::vector<tarnnetinput> inputs_;
     std::vector<std::string> maps_;
     size_t mapPosition_ = 0;
+    tarncarshopstock carShop_;
+    tarngunshopstock gunShop_;
 
     // Counters for the whole run of the program (init does not reset them).
     int listingCounter_ = 100;

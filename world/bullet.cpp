@@ -44,7 +44,6 @@ void tarnbullet::init(int bulletType, int shooter, int shooterTeam, float range)
     rangeLeft_ = range;
     initialRange_ = range;
     lands_ = t.lands != 0;
-    bulletSpin_ = t.spin;
     spin_ = t.spin;
     fuseTimer_ = t.fuse;
     fused_ = t.fuse != 0.0f;
@@ -88,7 +87,7 @@ void tarnbullet::physics(double dt) {
     angle_ += spin_ * t;
     x_ += moveX;
     y_ += moveY;
-    if (angle_ > TWO_PI) angle_ -= TWO_PI;
+    if (angle_ >= TWO_PI) angle_ -= TWO_PI;
     else if (angle_ < 0.0f) angle_ += TWO_PI;
 
     if (fused_) {

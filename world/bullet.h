@@ -72,7 +72,6 @@ private:
     tarnsprite shadowSprite_;
     tarnsprite glowSprite_;
     bool lands_ = false;
-    float bulletSpin_ = 0;
     float fuseTimer_ = 0;
     bool fused_ = false;
     float rangeLeft_ = 0;

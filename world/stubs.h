@@ -18,14 +18,11 @@ class tarnmob;
 
 #include "world/gun.h"
 
-// Calls into the network session that arrive with the match rules and the car
-// placement; until then a session scores no kill and tells no placement.
+// Calls into the network session from the mobs: scoring a destroyed car and
+// telling the clients where the server placed a mob (both act only on a server).
 namespace tarnnetpending {
-// The match rules score a kill (a server only).
-inline void submitKill(tarnnetsession& session, int victim, int attacker) { (void)session; (void)victim; (void)attacker; }
-// A server tells the clients where it placed a mob.
-inline void sendPlaceMob(tarnnetsession& session, int slot, float x, float y, float angle) {
-    (void)session; (void)slot; (void)x; (void)y; (void)angle;
+inline void submitKill(tarnnetsession& session, int victim, int attacker) { session.submitKill(victim, attacker); }
+inline void sendPlaceMob(tarnnetsession& session, int mob, float x, float y, float angle) {
+    session.sendMobPlace(mob, x, y, angle);
 }
 } // namespace tarnnetpending
-

@@ -732,6 +732,8 @@ TEST_F(GunFunctions, AddBulletPlacesAnOwnerlessBullet) {
     EXPECT_EQ(-1, b->getOwnerTeam());
     EXPECT_EQ(0.0f, b->getInitialRange());
     EXPECT_NEAR(0.7f / 0.1f, b->getVelocityY(), 1e-4);   // the default speed of 0.7
+    b->update(0.01);
+    EXPECT_TRUE(b->isDead());   // no range to fly
     while (game->getFreeMobSlot() != -1) game->addMob(-1, 1, 1, 0, 0, 1, 1, 0.1f, false);
     EXPECT_EQ("-1", results("addBullet()"));
 }

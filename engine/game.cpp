@@ -32,16 +32,25 @@ tarngame::tarngame() { gCurrentGame = this; }
 void tarngame::makeCurrent() { gCurrentGame = this; }
 
 tarngame::~tarngame() {
-    // Heap objects owned by the tables go through their virtual destructors.
-    for (int i = 0; i < kObjects; ++i) {
-        delete objects_[i];
-        objects_[i] = nullptr;
-    }
     releaseDeviceResources();
     if (gCurrentGame == this) gCurrentGame = nullptr;
 }
 
 void tarngame::releaseDeviceResources() {
+    // World objects go first: their destructors stop their sounds and drop their
+    // textures, which needs the backends that the program tears down after this.
+    tarngame* previous = gCurrentGame;
+    gCurrentGame = this;
+    for (int i = 0; i < kObjects; ++i) {
+        delete objects_[i];
+        objects_[i] = nullptr;
+    }
+    std::memset(topUsed_, 0, sizeof(topUsed_));
+    std::memset(baseUsed_, 0, sizeof(baseUsed_));
+    std::memset(mobUsed_, 0, sizeof(mobUsed_));
+    std::memset(mobDying_, 0, sizeof(mobDying_));
+    playerMob_ = -1;
+    gCurrentGame = previous ? previous : this;
     releaseUnitQuad();
     delete backgroundTexture_;
     backgroundTexture_ = nullptr;

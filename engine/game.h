@@ -267,6 +267,16 @@ public:
     // gun was mounted.
     bool setWeapon(int mob, int mount, int gunType, bool forced);
     int getBallMob() const { return ball_; }
+    // Soccer field (net/soccer.cpp).
+    void setBallMob(int mob);
+    void setGoal0(float x, float y, float width, float height, float angle);
+    void setGoal1(float x, float y, float width, float height, float angle);
+    void setGoalMap0(int texture);
+    void setGoalMap1(int texture);
+    void setKickOff(float x, float y);
+    const tarnobstacle& getGoal(int goal) const { return goal == 1 ? goal1_ : goal0_; }
+    float getKickOffX() const { return kickOffX_; }
+    float getKickOffY() const { return kickOffY_; }
     float getSunDistX() const { return sunOffsetX_; }
     float getSunDistY() const { return sunOffsetY_; }
     float getSunAngle() const { return sunAngle_; }

@@ -132,6 +132,9 @@ constexpr Def kTable[] = {
      kSlotOnly, &S::onGunshopRequest},
     {kServerReceiveActivateRequest, "netServerReceiveActivateRequest", V, kHighPriority, kReliable, 0, kNoTs,
      kSlotOnly, &S::onActivateRequest},
+    {kClientReceiveGoal, "netClientReceiveGoal", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly, &S::onGoal},
+    {kClientReceiveSoccerBall, "netClientReceiveSoccerBall", C, kHighPriority, kReliable, 0, kNoTs, kSlotOnly,
+     &S::onSoccerBall},
 };
 static_assert(sizeof(kTable) / sizeof(kTable[0]) == kCount, "one row per call");
 

@@ -75,6 +75,9 @@ enum Id : int {
     kServerReceiveCarshopRequest,
     kServerReceiveGunshopRequest,
     kServerReceiveActivateRequest,
+    // Soccer field.
+    kClientReceiveGoal,
+    kClientReceiveSoccerBall,
     kCount
 };
 

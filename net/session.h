@@ -211,6 +211,10 @@ public:
     void requestTriggerPull(int weapon, float x, float y);
     void sendTriggerPull(int slot, int weapon, float x, float y);
     void runTriggerQueues();
+    // Pulls waiting for a slot's gun on mount 1 or 2 (0 outside the slots).
+    size_t getTriggerQueueSize(int slot, int mount) const {
+        return slot >= 0 && slot < kSlots && (mount == 1 || mount == 2) ? triggerQueues_[slot][mount - 1].size() : 0;
+    }
     // Gives a mob to a player slot and tells every client who drives it.
     bool assignClientMob(int mob, int slot);
     void freezeMob(int mob, bool frozen);
@@ -280,9 +284,27 @@ public:
     void sendCarShop();
     void sendGunShop();
 
-    // --- soccer field and scoreboard (net/session_pending.cpp until built) ---
+    // --- soccer field (net/soccer.cpp) ---
     void sendGoals(plat::PlayerId id);
     void sendSoccerBallTo(plat::PlayerId id);
+    void sendSoccerBall();
+
+    // --- scoreboard and name tags (net/scoreboard.cpp) ---
+    struct ScoreRow {
+        int slot;          // -1 for a team header
+        int colour;
+        std::string name;  // with "*" for the leader
+        std::string ping, score, deaths, cash;
+    };
+    struct ScorePanel {
+        float height;      // UI units, without the 2-unit margin
+        float centreY;
+        int rowQuads;      // header quad included
+    };
+    bool scoreboardShown() const;
+    ScorePanel getScorePanel() const;
+    // The rows of the table below the header, in drawing order.
+    std::vector<ScoreRow> getScoreRows() const;
     void drawScoreboard();
     void drawHud();
 
@@ -340,6 +362,8 @@ public:
     void onCarshopRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
     void onGunshopRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
     void onActivateRequest(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onGoal(plat::BitStream& in, int slot, plat::PlayerId sender);
+    void onSoccerBall(plat::BitStream& in, int slot, plat::PlayerId sender);
 
     // --- sending (net/rpcs.cpp) ---
     // A payload for a call: timestamped calls start with the library's clock.

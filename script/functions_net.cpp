@@ -113,6 +113,16 @@ const std::vector<tarnscriptrow>& netScriptRows() {
         {"netSetTeamSpawn01", bind(spawnSetter<0, 1>, F(), F(), F())},
         {"netSetTeamSpawn10", bind(spawnSetter<1, 0>, F(), F(), F())},
         {"netSetTeamSpawn11", bind(spawnSetter<1, 1>, F(), F(), F())},
+        {"netSetGoal0", bind([](tarngame& g, float w, float h, float x, float y, float a) {
+             g.setGoal0(x, y, w, h, a);
+         }, F(1.0f), F(1.0f), F(), F(), F())},
+        {"netSetGoal1", bind([](tarngame& g, float w, float h, float x, float y, float a) {
+             g.setGoal1(x, y, w, h, a);
+         }, F(1.0f), F(1.0f), F(), F(), F())},
+        {"netSetGoalMap0", bind([](tarngame& g, int32_t texture) { g.setGoalMap0(texture); }, I(0))},
+        {"netSetGoalMap1", bind([](tarngame& g, int32_t texture) { g.setGoalMap1(texture); }, I(0))},
+        {"netSetKickOff", bind([](tarngame& g, float x, float y) { g.setKickOff(x, y); }, F(), F())},
+        {"netSetBallMob", bind([](tarngame& g, int32_t mob) { g.setBallMob(mob); }, I(0))},
 
         // Shops.
         {"netClearCarShop", bind([](tarngame& g) { g.getNetSession().clearCarShop(); })},

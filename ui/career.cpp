@@ -134,9 +134,12 @@ int64_t tarngame::getCargoTotal() const {
 // cash belongs to the server.
 void tarngame::setPlayerCash(int value) {
     if (netSession_.getMode() == 0) profile_.cash = value;
+    else if (netSession_.getMode() == tarnnetsession::kServer) netSession_.setSlotCash(netSession_.getLocalSlot(), value);
 }
 
-int tarngame::getPlayerCash() const { return profile_.cash; }
+int tarngame::getPlayerCash() const {
+    return netSession_.getMode() == 0 ? profile_.cash : netSession_.getLocalCash();
+}
 
 void tarngame::setPlayerCargo(int carParts, int tequila, int fireworks, int swag, int pills) {
     profile_.setCargo({carParts, tequila, fireworks, swag, pills});

@@ -49,6 +49,12 @@ function buildLevel()
   addObstacleSprite(texDefault, 16, 6, 90, 45, 1.2, 16, 6)
   setCameraHeight(100)
   setCameraPos(0, 0)
+  -- The player's car in the middle of the field, a cannon left and oil right.
+  local car = addBeing(carDemo, 0, 0, 0, 1)
+  setWeapon(car, 1, gunCannon)
+  setWeapon(car, 2, gunOil)
+  setPlayerBeing(car)
+  setCameraTrackMob(car)
 end
 
 buildLevel()

@@ -54,7 +54,9 @@ TEST_F(MatchTest, FifthKillEndsTheMatchOnceWithTheWinnersName) {
     for (int k = 0; k < 6; ++k) {
         const int host = giveMob(0), ann = giveMob(1);
         ss().submitKill(ann, host);
-        if (k == 3) EXPECT_FALSE(ss().isRoundOver());
+        if (k == 3) {
+            EXPECT_FALSE(ss().isRoundOver());
+        }
     }
     EXPECT_TRUE(ss().isRoundOver());
     EXPECT_EQ(6, slot(1).deaths);
@@ -278,10 +280,46 @@ TEST_F(MatchTest, PlayerWhoseCarVanishedIsRaisedToTheMinimum) {
     setUpMatch("Free4All", 1);
     const int mob = giveMob(1);
     ss().setSlotCash(1, 0);
-    sg().getMob(mob)->kill();
-    sg().removeDeadMobs();
+    sg().removeMob(mob);
     ss().releaseLostMobs();
     EXPECT_EQ(2000, slot(1).cash);
     EXPECT_EQ(-1, slot(1).mob);
+}
+} // namespace
+
+namespace {
+class SoccerField : public NetFixture {};
+
+TEST_F(SoccerField, JoiningClientGetsGoalsAndBallAndAGoalRestartsAtKickOff) {
+    makeServer(serverOptions("BarrelSoccer"));
+    sg().makeCurrent();
+    sg().setGoal0(50, 0, 10, 4, 0);
+    sg().setGoal1(-50, 0, 10, 4, 0);
+    sg().setKickOff(1, 2);
+    const int ball = addServerMob(0, 0);
+    sg().setBallMob(ball);
+    EXPECT_EQ(ball, sg().getBallMob());
+    joinClient();
+    EXPECT_EQ(3, cs().getGameType());
+    EXPECT_EQ(ball, cg().getBallMob());
+    const tarnobstaclestate g0 = cg().getGoal(0).getState();
+    EXPECT_FLOAT_EQ(50.0f, g0.x);
+    EXPECT_FLOAT_EQ(10.0f, g0.width);
+    EXPECT_FLOAT_EQ(4.0f, g0.height);
+    EXPECT_TRUE(consoleHas(*clients[0], "got soccer goals!!!!"));
+
+    sg().makeCurrent();
+    sg().getMob(ball)->setPosition(44.5f, 0);  // touching the goal's near edge
+    sg().fixedTick();
+    EXPECT_EQ(5, ss().getTeamScore(0));
+    EXPECT_FLOAT_EQ(1.0f, sg().getMob(ball)->getX());
+    EXPECT_FLOAT_EQ(2.0f, sg().getMob(ball)->getY());
+}
+
+TEST_F(SoccerField, BallIsSetOnlyInASoccerSession) {
+    makeServer(serverOptions("Free4All"));
+    sg().makeCurrent();
+    sg().setBallMob(3);
+    EXPECT_EQ(-1, sg().getBallMob());
 }
 } // namespace

@@ -97,6 +97,7 @@ const std::vector<tarnscriptrow>& menuScriptRows() {
                             S("", kPopupText), S("", kPopupText), S("", kPopupText))},
         // Store screens.
         {"autodealership", bind([](tarngame& g) { g.getMenu().autodealership(); })},
+        {"autoNetGunshop", bind([](tarngame& g) { g.getMenu().autoNetGunshop(); })},
         {"autocargotrader", bind([](tarngame& g) { g.getMenu().autocargotrader(); })},
         {"automissionboard", bind([](tarngame& g) { g.getMenu().automissionboard(); })},
         {"autosavecontinue", bind([](tarngame& g) { g.getMenu().autosavecontinue(); })},

@@ -78,7 +78,7 @@ const tarnscriptname kScriptNames[kScriptNameCount] = {
     {"autosavenew", "dealer garage and store screens", true},
     {"autodealership", "dealer garage and store screens", true},
     {"autoNetDealership", "dealer garage and store screens", false},
-    {"autoNetGunshop", "dealer garage and store screens", false},
+    {"autoNetGunshop", "dealer garage and store screens", true},
     {"autocargotrader", "dealer garage and store screens", true},
     {"automissionboard", "dealer garage and store screens", true},
     // Save games.

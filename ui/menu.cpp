@@ -234,6 +234,20 @@ int tarnmenu::addMenuDealerCar(int mob, bool isPlayerCar) {
     return addRow(std::move(row), true);
 }
 
+int tarnmenu::addMenuNetGun(int slot) {
+    if (itemCount_ >= kItems) return -1;
+    auto row = std::make_unique<tarnnetgunshopitem>();
+    row->init(kRowX, nextRowY(), kStoreRowWidth, 4, buttonTexture_, bulletTexture_, slot);
+    return addRow(std::move(row), false);
+}
+
+void tarnmenu::autoNetGunshop() {
+    tarngame* game = getGame();
+    if (!game) return;
+    const int n = game->getNetSession().getGunShopCount();
+    for (int i = 0; i < n; ++i) addMenuNetGun(i);
+}
+
 int tarnmenu::addMenuPlayerCar() {
     tarngame* game = getGame();
     return addMenuDealerCar(game ? game->getPlayerMob() : -1, true);

@@ -61,6 +61,8 @@ public:
     int addMenuPlayerCar();
     // Store screens; each only appends rows.
     void autodealership();
+    // The multiplayer gun shop: a row for every slot of the session's gun shop.
+    void autoNetGunshop();
     void autocargotrader();
     void automissionboard();
     void autosavecontinue();
@@ -78,6 +80,7 @@ public:
 
     // Row adders of the store screens.
     int addMenuDealerCar(int mob, bool isPlayerCar);
+    int addMenuNetGun(int slot);
     int addMenuCargo(int kind, int iconSlot);
 
     // --- state ---

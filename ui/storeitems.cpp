@@ -8,6 +8,7 @@
 #include "engine/mathutil.h"
 #include "engine/util.h"
 #include "ui/widgetutil.h"
+#include "world/mob.h"
 
 using namespace tarnwidget;
 
@@ -340,4 +341,82 @@ void tarnweaponitem::drawText() {
     drawUiText(x_ + 0.65f * w_, y_ + 0.5f, price, info_.price <= game->getPlayerCash() ? 0 : 3, 2, 0);
     std::snprintf(size, sizeof size, "%d  %s", info_.size, displayText(info_.freeFire ? "dropped" : "aimed"));
     drawUiText(x_ + 0.9f * w_, y_ + 0.5f, size, game->getGunSpace(game->getPlayerMob()) >= info_.size ? 0 : 3, 2, 0);
+}
+
+// --- multiplayer gun shop ---
+
+void tarnnetgunshopitem::init(float x, float y, float w, float h, int backgroundSlot, int iconSlot, int slot) {
+    slot_ = slot;
+    reset();
+    setPosition(x, y);
+    setSize(w - 10, h);
+    initSprite(background_, backgroundSlot, 1.4f * w, h);
+    initSprite(icon_, backgroundSlot, 3, 3);
+    leftButton_.init(x + w, y, 10, h, backgroundSlot, iconSlot, false, displayText("left"), " ", true, false, false);
+    rightButton_.init(x + w + 11, y, 10, h, backgroundSlot, iconSlot, false, displayText("right"), " ", true, false,
+                      false);
+    leftButton_.setHighlighted(true);
+    rightButton_.setHighlighted(true);
+    refresh();
+}
+
+void tarnnetgunshopitem::refresh() {
+    tarngame* game = getGame();
+    if (!game) return;
+    gunType_ = game->getNetSession().getGunShopItem(slot_);
+    // An empty shop slot shows a blank gun.
+    if (gunType_ >= 0) info_ = game->getGunTypeInfo(gunType_);
+    else std::memset(&info_, 0, sizeof info_);
+    icon_.setTexture(info_.displayIcon);
+    char command[64];
+    std::snprintf(command, sizeof command, "clientRequestShopWeapon(%d, 1)", slot_);
+    leftButton_.setCommand(command);
+    std::snprintf(command, sizeof command, "clientRequestShopWeapon(%d, 2)", slot_);
+    rightButton_.setCommand(command);
+    const int car = game->getPlayerMob();
+    tarnmob* mob = game->getMob(car);
+    const int space = game->getGunSpace(car);
+    const int onLeft = mob->hasWeapon1() ? mob->getWeapon1Info().size : 0;
+    const int onRight = mob->hasWeapon2() ? mob->getWeapon2Info().size : 0;
+    const bool cashOk = info_.price <= game->getPlayerCash();
+    leftButton_.setEnabled(cashOk && space - onRight >= info_.size);
+    rightButton_.setEnabled(cashOk && space - onLeft >= info_.size);
+}
+
+void tarnnetgunshopitem::layout() {
+    tarnmenuitem::layout();
+    const float s = uiScale();
+    background_.setPosition(worldX_ + 5 * s, worldY_);
+    background_.setSize(1.18f * worldW_, worldH_);
+    icon_.setPosition(worldX_ - (0.45f * worldW_ + s - 0.45f * worldH_), worldY_);
+    icon_.setSize(1.5f * worldH_, 1.5f * worldH_);
+}
+
+void tarnnetgunshopitem::update(double dt) {
+    tarnmenuitem::update(dt);
+    rightButton_.update(dt);
+    leftButton_.update(dt);
+    layout();
+    refresh();
+}
+
+void tarnnetgunshopitem::draw() {
+    background_.draw();
+    icon_.draw();
+    rightButton_.draw();
+    leftButton_.draw();
+}
+
+void tarnnetgunshopitem::drawText() {
+    rightButton_.drawText();
+    leftButton_.drawText();
+    tarngame* game = getGame();
+    if (!game) return;
+    drawUiText(x_ + 0.125f * w_, y_ + 0.5f, info_.name, 0, 2, 0);
+    constexpr int kTextSize = 80;
+    char price[kTextSize], size[kTextSize];
+    moneyText(price, kTextSize, info_.price);
+    drawUiText(x_ + 0.8f * w_, y_ + 0.5f, price, game->getPlayerCash() < info_.price ? 3 : 0, 2, 0);
+    std::snprintf(size, sizeof size, "%d", info_.size);
+    drawUiText(x_ + 1.1f * w_, y_ + 0.5f, size, game->getGunSpace(game->getPlayerMob()) < info_.size ? 3 : 0, 2, 0);
 }

@@ -126,3 +126,30 @@ private:
     int gunType_ = -1;
     bool hover_ = false, pressed_ = false, sellEntry_ = false;
 };
+
+// One gun of the multiplayer gun shop with a button per mount; it follows the
+// shop stock, the cash and the car's guns in every update.
+class tarnnetgunshopitem : public tarnmenuitem {
+public:
+    void init(float x, float y, float w, float h, int backgroundSlot, int iconSlot, int slot);
+    void layout() override;
+    void update(double dt) override;
+    void draw() override;
+    void drawText() override;
+    void refresh();
+
+    int getSlot() const { return slot_; }
+    int getGunType() const { return gunType_; }
+    const tarnguninfo& getInfo() const { return info_; }
+    tarnbutton& getLeftButton() { return leftButton_; }
+    tarnbutton& getRightButton() { return rightButton_; }
+
+private:
+    tarnsprite background_;
+    tarnsprite icon_;
+    tarnguninfo info_{};
+    int slot_ = 0;
+    int gunType_ = -1;
+    tarnbutton rightButton_;
+    tarnbutton leftButton_;
+};

@@ -48,6 +48,10 @@ function buildLevel()
   addObstacleSprite(texDefault, 8, 20, 50, -40, 0, 8, 20)
   addObstacleSprite(texDefault, 16, 6, 90, 45, 1.2, 16, 6)
   setCameraHeight(100)
+  -- No background picture: the camera keeps inside the walls by fixed extents
+  -- (mode 3 leaves them as set).
+  setCameraExtentMode(3)
+  setCameraExtents(127, -127, 45, -45)
   setCameraPos(0, 0)
   -- The player's car in the middle of the field, a cannon left and oil right.
   local car = addBeing(carDemo, 0, 0, 0, 1)

@@ -7,6 +7,7 @@
 
 #include "net_fixture.h"
 #include "world/mob.h"
+#include "ui/storeitems.h"
 #include "world/templates.h"
 
 namespace {
@@ -234,5 +235,36 @@ TEST_F(SessionCash, CareerCashIsTheLocalSlotsCash) {
     cg().setPlayerCash(99999);  // the server owns a client's cash
     EXPECT_EQ(321, cg().getPlayerCash());
     EXPECT_EQ(321, ss().getSlot(1).cash);
+}
+} // namespace
+
+namespace {
+TEST_F(Shops, GunShopRowEnablesTheMountsThatHaveRoom) {
+    tarncartype c = carTypeDefaults();
+    c.gunSpace = 4;
+    const int carType = sg().addCarType(c);
+    tarnguntype big = rayGunTypeDefaults();
+    big.ray.info.size = 3;
+    big.ray.info.price = 100;
+    const int bigGun = sg().addRayGunType(big);
+    const int car = sg().addBeing(carType, 0, 0, 0, 0);
+    ASSERT_TRUE(ss().assignClientMob(car, 0));
+    ASSERT_TRUE(sg().setWeapon(car, 2, 12, true));  // size 2 on mount 2
+    guns().restock();
+    guns().setItem(0, bigGun);
+    ss().setSlotCash(0, 1000);
+    tarnnetgunshopitem row;
+    row.init(0, 15, 54, 4, -1, -1, 0);
+    EXPECT_EQ(bigGun, row.getGunType());
+    EXPECT_FALSE(row.getLeftButton().isEnabled());  // 4 - 2 < 3
+    EXPECT_TRUE(row.getRightButton().isEnabled());  // 4 - 0 >= 3
+    EXPECT_STREQ("clientRequestShopWeapon(0, 2)", row.getRightButton().getCommand());
+    ss().setSlotCash(0, 99);
+    row.refresh();
+    EXPECT_FALSE(row.getRightButton().isEnabled());
+    // The screen has a row for every shop slot.
+    sg().getMenu().clearMenu();
+    sg().getMenu().autoNetGunshop();
+    EXPECT_EQ(7, sg().getMenu().getItemCount());
 }
 } // namespace

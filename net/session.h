@@ -61,6 +61,8 @@ public:
     static constexpr int kPrintBuffer = 124;     // "netPrint": at most 123
     static constexpr float kClientInitTimeout = 3.0f;
     static constexpr float kRoundOverSeconds = 5.0f;
+    // Pulls kept per slot and mount; a sender cannot grow a queue past it.
+    static constexpr size_t kMaxQueuedPulls = 64;
 
     enum Mode { kNone = 0, kServer = 1, kClient = 2 };
 
@@ -399,7 +401,7 @@ private:
     void queuePull(int slot, int weapon, float x, float y);
     void activateSlot(int slot, int mob);
     void announceKill(const char* key, int killerSlot, int victimSlot);
-    bool readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop);
+    bool readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop, const char* title);
 
     // Fields in the order of the session record.
     int localSlot_ = -1;

@@ -270,7 +270,7 @@ void tarnnetsession::sendGunShop() {
     sendToAll(tarnrpc::kClientReceiveGunshop, out);
 }
 
-bool tarnnetsession::readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop) {
+bool tarnnetsession::readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop, const char* title) {
     int32_t count;
     if (!in.readInt32(count)) return ignored(id, "short payload"), false;
     if (count < 0 || count > tarnshopstock::kMaxItems) return ignored(id, "bad count"), false;
@@ -278,14 +278,19 @@ bool tarnnetsession::readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock
     for (int i = 0; i < count; ++i)
         if (!in.readInt32(types[i])) return ignored(id, "short payload"), false;
     shop.init(count);
-    for (int i = 0; i < count; ++i) shop.setItem(i, types[i]);
+    tarnconsole& console = game().getConsole();
+    console.print(title);
+    for (int i = 0; i < count; ++i) {
+        shop.setItem(i, types[i]);
+        console.printInt(types[i]);
+    }
     return true;
 }
 
 void tarnnetsession::onCarshop(plat::BitStream& in, int, plat::PlayerId) {
     const int car0 = carShop_.teamCar0, car1 = carShop_.teamCar1;
     const tarnspawnpoint s[4] = {carShop_.spawn00, carShop_.spawn01, carShop_.spawn10, carShop_.spawn11};
-    if (!readShop(in, tarnrpc::kClientReceiveCarshop, carShop_)) return;
+    if (!readShop(in, tarnrpc::kClientReceiveCarshop, carShop_, "Receiving CarShop")) return;
     // A new stock copy keeps the team data the client already has.
     carShop_.teamCar0 = car0;
     carShop_.teamCar1 = car1;
@@ -296,7 +301,7 @@ void tarnnetsession::onCarshop(plat::BitStream& in, int, plat::PlayerId) {
 }
 
 void tarnnetsession::onGunshop(plat::BitStream& in, int, plat::PlayerId) {
-    readShop(in, tarnrpc::kClientReceiveGunshop, gunShop_);
+    readShop(in, tarnrpc::kClientReceiveGunshop, gunShop_, "Receiving GunShop");
 }
 
 void tarnnetsession::requestCarshopMob(int shopSlot) {
@@ -324,7 +329,7 @@ void tarnnetsession::onCarshopRequest(plat::BitStream& in, int slot, plat::Playe
         return ignored(tarnrpc::kServerReceiveCarshopRequest, "bad shop slot");
     if (carShop_.peekItem(shopSlot) != type)
         return ignored(tarnrpc::kServerReceiveCarshopRequest, "stock changed");
-    if (!isSoccer() && slots_[slot].cash < carShop_.getCarType(shopSlot).price)
+    if (slots_[slot].cash < carShop_.getCarType(shopSlot).price)
         return ignored(tarnrpc::kServerReceiveCarshopRequest, "low on cash");
     sellCar(shopSlot, slot);
 }
@@ -338,6 +343,8 @@ void tarnnetsession::onGunshopRequest(plat::BitStream& in, int slot, plat::Playe
     if (mount != 1 && mount != 2) return ignored(tarnrpc::kServerReceiveGunshopRequest, "bad mount");
     if (gunShop_.peekItem(shopSlot) != type)
         return ignored(tarnrpc::kServerReceiveGunshopRequest, "stock changed");
+    if (slots_[slot].cash < game().getGunTypeInfo(type).price)
+        return ignored(tarnrpc::kServerReceiveGunshopRequest, "low on cash");
     sellGun(shopSlot, slot, mount);
 }
 

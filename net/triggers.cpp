@@ -30,7 +30,10 @@ void tarnnetsession::sendTriggerPull(int slot, int weapon, float x, float y) {
 
 void tarnnetsession::queuePull(int slot, int weapon, float x, float y) {
     if (slot < 0 || slot >= kSlots || (weapon != 1 && weapon != 2)) return;
-    triggerQueues_[slot][weapon - 1].push_back({x, y});
+    std::deque<tarntriggerpull>& q = triggerQueues_[slot][weapon - 1];
+    if (q.size() >= kMaxQueuedPulls)
+        return ignored(mode_ == kServer ? tarnrpc::kServerReceiveTriggerPull : tarnrpc::kClientTriggerPull, "queue full");
+    q.push_back({x, y});
 }
 
 void tarnnetsession::onServerTriggerPull(plat::BitStream& in, int slot, plat::PlayerId) {

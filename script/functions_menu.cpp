@@ -98,6 +98,7 @@ const std::vector<tarnscriptrow>& menuScriptRows() {
         // Store screens.
         {"autodealership", bind([](tarngame& g) { g.getMenu().autodealership(); })},
         {"autoNetGunshop", bind([](tarngame& g) { g.getMenu().autoNetGunshop(); })},
+        {"autoNetDealership", bind([](tarngame& g) { g.getMenu().autoNetDealership(); })},
         {"autocargotrader", bind([](tarngame& g) { g.getMenu().autocargotrader(); })},
         {"automissionboard", bind([](tarngame& g) { g.getMenu().automissionboard(); })},
         {"autosavecontinue", bind([](tarngame& g) { g.getMenu().autosavecontinue(); })},

@@ -77,7 +77,7 @@ const tarnscriptname kScriptNames[kScriptNameCount] = {
     {"autosavecontinue", "dealer garage and store screens", true},
     {"autosavenew", "dealer garage and store screens", true},
     {"autodealership", "dealer garage and store screens", true},
-    {"autoNetDealership", "dealer garage and store screens", false},
+    {"autoNetDealership", "dealer garage and store screens", true},
     {"autoNetGunshop", "dealer garage and store screens", true},
     {"autocargotrader", "dealer garage and store screens", true},
     {"automissionboard", "dealer garage and store screens", true},

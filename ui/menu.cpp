@@ -248,6 +248,20 @@ void tarnmenu::autoNetGunshop() {
     for (int i = 0; i < n; ++i) addMenuNetGun(i);
 }
 
+int tarnmenu::addMenuNetCar(int slot) {
+    if (itemCount_ >= kItems) return -1;
+    auto row = std::make_unique<tarnnetcarshopitem>();
+    row->init(kRowX, nextRowY(), kStoreRowWidth, 9, wideButtonTexture_, -1, slot);
+    return addRow(std::move(row), true);
+}
+
+void tarnmenu::autoNetDealership() {
+    tarngame* game = getGame();
+    if (!game) return;
+    const int n = game->getNetSession().getCarShopCount();
+    for (int i = 0; i < n; ++i) addMenuNetCar(i);
+}
+
 int tarnmenu::addMenuPlayerCar() {
     tarngame* game = getGame();
     return addMenuDealerCar(game ? game->getPlayerMob() : -1, true);

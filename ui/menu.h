@@ -63,6 +63,8 @@ public:
     void autodealership();
     // The multiplayer gun shop: a row for every slot of the session's gun shop.
     void autoNetGunshop();
+    // The multiplayer car shop: a row for every slot of the session's car shop.
+    void autoNetDealership();
     void autocargotrader();
     void automissionboard();
     void autosavecontinue();
@@ -81,6 +83,7 @@ public:
     // Row adders of the store screens.
     int addMenuDealerCar(int mob, bool isPlayerCar);
     int addMenuNetGun(int slot);
+    int addMenuNetCar(int slot);
     int addMenuCargo(int kind, int iconSlot);
 
     // --- state ---

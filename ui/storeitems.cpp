@@ -420,3 +420,111 @@ void tarnnetgunshopitem::drawText() {
     std::snprintf(size, sizeof size, "%d", info_.size);
     drawUiText(x_ + 1.1f * w_, y_ + 0.5f, size, game->getGunSpace(game->getPlayerMob()) < info_.size ? 3 : 0, 2, 0);
 }
+
+// --- multiplayer car shop ---
+
+namespace {
+tarncartype shopCarType(tarngame& game, int type) {
+    // An empty shop slot shows a blank car.
+    if (type < 0) return tarncartype{};
+    return game.getCarType(type);
+}
+} // namespace
+
+void tarnnetcarshopitem::init(float x, float y, float w, float h, int backgroundSlot, int iconSlot, int slot) {
+    (void)iconSlot;
+    slot_ = slot;
+    tarngame* game = getGame();
+    if (game) {
+        carType_ = game->getNetSession().getCarShopItem(slot);
+        carTypeCopy_ = shopCarType(*game, carType_);
+    }
+    reset();
+    setPosition(x, y);
+    setSize(w, h);
+    isRefund_ = hover_ = pressed_ = false;
+    enabled_ = true;
+    iconW_ = carTypeCopy_.width;
+    iconH_ = carTypeCopy_.length;
+    refresh();
+    initSprite(background_, backgroundSlot, w, h);
+    initSprite(icon_, carTypeCopy_.bodyTextureA, 3, 3);
+}
+
+void tarnnetcarshopitem::refresh() {
+    tarngame* game = getGame();
+    if (!game) return;
+    carType_ = game->getNetSession().getCarShopItem(slot_);
+    carTypeCopy_ = shopCarType(*game, carType_);
+    tarnmob* playerCar = game->getMob(game->getPlayerMob());
+    cost_ = truncToInt(float(carTypeCopy_.price) - float(playerCar->getPrice()) * game->getStoreRate());
+    copyMenuText(priceCaption_, kTextSize, displayText("refund"));
+    isRefund_ = cost_ < 0;
+    moneyText(priceText_, kTextSize, isRefund_ ? clampToInt(-int64_t(cost_)) : cost_);
+    std::snprintf(gunSpaceText_, kTextSize, "%s: %d cu ft", displayText("gun space"), carTypeCopy_.gunSpace);
+    std::snprintf(cargoRoomText_, kTextSize, "%s: %d cu ft", displayText("cargo room"), carTypeCopy_.cargoRoom);
+    std::snprintf(structureText_, kTextSize, "%s: %d", displayText("structure"), carTypeCopy_.maxStructure);
+    const float speed = std::pow(carTypeCopy_.driveForce * 0.75f, 1.1f);
+    std::snprintf(maxSpeedText_, kTextSize, "%s: %d mph", displayText("max speed"), truncToInt(speed));
+    affordable_ = cost_ < game->getPlayerCash();
+    char name[sizeof carTypeCopy_.name + 1] = {};
+    std::memcpy(name, carTypeCopy_.name, sizeof carTypeCopy_.name);
+    copyMenuText(name_, kTextSize, name);
+    std::snprintf(command_, kCommandSize, "clientRequestCarshopMob(%d); deactivateMenu();", slot_);
+    icon_.setTexture(carTypeCopy_.bodyTextureA);
+}
+
+void tarnnetcarshopitem::layout() {
+    tarnmenuitem::layout();
+    const float s = uiScale();
+    background_.setPosition(worldX_ + 4 * s, worldY_);
+    background_.setSize(worldW_, worldH_);
+    icon_.setPosition(worldX_ - (0.5f * worldW_ - 9 * s), worldY_);
+    icon_.setSize(s * iconW_, s * iconH_);
+    icon_.setAngle(tarnmath::PI / 4);
+}
+
+void tarnnetcarshopitem::update(double dt) {
+    refresh();
+    tarnmenuitem::update(dt);
+    if (!enabled_) return;
+    const Mouse m = readMouse();
+    if (contains(m.x, m.y)) {
+        if (m.pressed) {
+            pressed_ = true;
+        } else if (m.released && pressed_) {
+            pressed_ = false;
+            // Copied first: the look script may clear the menu that holds this row.
+            char command[kCommandSize];
+            std::memcpy(command, command_, sizeof command);
+            const bool affordable = affordable_;
+            runScript("gofile(\"menu/requester_ingamesetup.lua\")");
+            if (affordable) runScript(command);
+        } else {
+            hover_ = true;
+        }
+    } else {
+        hover_ = false;
+        if (m.released) pressed_ = false;
+    }
+}
+
+void tarnnetcarshopitem::draw() {
+    background_.draw();
+    icon_.draw();
+}
+
+void tarnnetcarshopitem::drawText() {
+    const int nameColour = !enabled_ ? 3 : pressed_ ? 2 : hover_ ? 1 : 0;
+    drawUiText(x_ + 11, y_ + 0.5f, name_, nameColour, 2, 0);
+    if (isRefund_) {
+        drawUiText(x_ + 14, y_ + 3, priceText_, 5, 2, 0);
+        drawUiText(x_ + 14, y_ + 6, priceCaption_, 5, 0, 0);
+    } else {
+        drawUiText(x_ + 14, y_ + 3, priceText_, affordable_ ? 0 : 3, 2, 0);
+    }
+    drawUiText(x_ + 27, y_ + 4, gunSpaceText_, 0, 0, 0);
+    drawUiText(x_ + 27, y_ + 6, cargoRoomText_, 0, 0, 0);
+    drawUiText(x_ + 43, y_ + 4, structureText_, 0, 0, 0);
+    drawUiText(x_ + 43, y_ + 6, maxSpeedText_, 0, 0, 0);
+}

@@ -153,3 +153,49 @@ private:
     tarnbutton rightButton_;
     tarnbutton leftButton_;
 };
+
+// One car of the multiplayer car shop; it follows the shop stock, the cash and
+// the player's car in every update. The server answers the purchase.
+class tarnnetcarshopitem : public tarnmenuitem {
+public:
+    static constexpr int kTextSize = 80;
+    static constexpr int kCommandSize = 255;
+
+    // iconSlot is not used: the icon is the car type's body texture.
+    void init(float x, float y, float w, float h, int backgroundSlot, int iconSlot, int slot);
+    void layout() override;
+    void update(double dt) override;
+    void draw() override;
+    void drawText() override;
+    void refresh();
+
+    int getSlot() const { return slot_; }
+    int getCarType() const { return carType_; }
+    int getCost() const { return cost_; }
+    bool isAffordable() const { return affordable_; }
+    bool isRefund() const { return isRefund_; }
+    const char* getName() const { return name_; }
+    const char* getCommand() const { return command_; }
+    const char* getPriceText() const { return priceText_; }
+    const char* getGunSpaceText() const { return gunSpaceText_; }
+
+private:
+    tarnsprite background_;
+    tarnsprite icon_;
+    char name_[kTextSize] = {};
+    char command_[kCommandSize] = {};
+    char priceText_[kTextSize] = {};
+    char priceCaption_[kTextSize] = {};
+    char gunSpaceText_[kTextSize] = {};
+    char cargoRoomText_[kTextSize] = {};
+    char structureText_[kTextSize] = {};
+    char maxSpeedText_[kTextSize] = {};
+    int slot_ = 0;
+    int carType_ = -1;
+    float iconW_ = 0, iconH_ = 0;
+    bool hover_ = false, pressed_ = false, affordable_ = false;
+    int cost_ = 0;
+    bool enabled_ = false;
+    bool isRefund_ = false;
+    tarncartype carTypeCopy_{};
+};

@@ -6,6 +6,7 @@
 
 #include "net_fixture.h"
 #include "world/mob.h"
+#include "world/templates.h"
 
 namespace {
 plat::PlayerId fakeId(uint16_t port) { return plat::PlayerId{0x0100007f, port}; }
@@ -259,6 +260,20 @@ TEST_F(MatchTest, BotsFillTheirSlotsAndGetCarsFromTheirTypes) {
     // No bot types: nobody gets a car.
     ss().respawnBots();
     EXPECT_EQ(-1, ss().getSlotMob(1));
+}
+
+TEST_F(MatchTest, BotsWithoutACarGetOneOfTheirTypes) {
+    setUpMatch("Free4All", 0, 1);
+    const int car = sg().addCarType(carTypeDefaults());
+    ss().addBotType(tarnbottype{car, 0, -1, -1});
+    ss().setSlotCash(1, 500);
+    ss().respawnBots();
+    const int mob = ss().getSlotMob(1);
+    ASSERT_GE(mob, 0);
+    EXPECT_EQ(11, sg().getMob(mob)->getTeam());  // bots outside team games are on 10
+    EXPECT_EQ(0, slot(1).cash);
+    ss().respawnBots();  // it has a car: nothing new
+    EXPECT_EQ(mob, ss().getSlotMob(1));
 }
 
 TEST_F(MatchTest, BalanceMovesABotToTheSmallerTeam) {

@@ -268,3 +268,35 @@ TEST_F(Shops, GunShopRowEnablesTheMountsThatHaveRoom) {
     EXPECT_EQ(7, sg().getMenu().getItemCount());
 }
 } // namespace
+
+namespace {
+TEST_F(Shops, CarShopRowFollowsTheStockAndThePlayersCar) {
+    cars().restock();
+    const int type = cars().peekItem(2);
+    const int price = carPrice(2);
+    ss().setSlotCash(0, price + 1);
+    tarnnetcarshopitem row;
+    row.init(0, 15, 54, 9, -1, -1, 2);
+    EXPECT_EQ(type, row.getCarType());
+    EXPECT_EQ(price, row.getCost());
+    EXPECT_TRUE(row.isAffordable());
+    EXPECT_FALSE(row.isRefund());
+    EXPECT_STREQ("clientRequestCarshopMob(2); deactivateMenu();", row.getCommand());
+    // A dear car of the host's own: the row now pays back.
+    const int dear = sg().addBeing(19, 0, 0, 0, 0);
+    ASSERT_TRUE(ss().assignClientMob(dear, 0));
+    row.refresh();
+    const int expected = static_cast<int>(float(price) - float(1900) * sg().getStoreRate());
+    EXPECT_EQ(expected, row.getCost());
+    EXPECT_EQ(expected < 0, row.isRefund());
+    // A slot without a type shows a blank car.
+    cars().setItem(2, -1);
+    ss().clearCarShop();
+    row.refresh();
+    EXPECT_EQ(-1, row.getCarType());
+    EXPECT_STREQ("", row.getName());
+    sg().getMenu().clearMenu();
+    sg().getMenu().autoNetDealership();
+    EXPECT_EQ(4, sg().getMenu().getItemCount());
+}
+} // namespace

@@ -140,6 +140,15 @@ TEST_F(Triggers, PullForAnEmptyMountStaysQueued) {
     EXPECT_EQ(0u, ss().getTriggerQueueSize(1, 2));
 }
 
+TEST_F(Triggers, AFloodOfPullsIsCutAtTheQueueLimit) {
+    ASSERT_TRUE(assign(mob, 1));
+    cg(0).makeCurrent();
+    for (size_t i = 0; i < tarnnetsession::kMaxQueuedPulls + 10; ++i) cs(0).requestTriggerPull(2, 10, 10);
+    pump();
+    EXPECT_EQ(tarnnetsession::kMaxQueuedPulls, ss().getTriggerQueueSize(1, 2));
+    EXPECT_EQ(tarnnetsession::kMaxQueuedPulls, cs(1).getTriggerQueueSize(1, 2));
+}
+
 TEST_F(Triggers, ActivationUnfreezesOnlyTheSendersOwnCar) {
     ASSERT_TRUE(assign(mob, 1));
     const int other = addServerMob(30, 0);

@@ -6,13 +6,8 @@
 set -uo pipefail
 game="$1"
 tmp="$(mktemp -d)"
-disp=""
-for n in $(seq 141 190); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then disp=":$n"; break; fi
-done
-[[ -n "$disp" ]] || { echo "no free X display"; exit 1; }
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xpid=$!
+source "$(dirname "$0")/lib/x11.sh"
+start_xvfb 141 190 "$tmp" || exit 1
 lpid=""
 cleanup() {
   [[ -n "$lpid" ]] && kill -KILL "$lpid" 2>/dev/null
@@ -21,7 +16,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${disp#:} ]] && break; sleep 0.1; done
 
 # The launcher writes config.txt into its folder: run it from a copy.
 folder="$tmp/folder"
@@ -90,36 +84,7 @@ cmp -s config.txt "$tmp/config.before" || fail "config.txt changed on SIGTERM"
 # 3. The close box (the window manager's delete request) ends it without writing.
 if command -v python3 >/dev/null 2>&1; then
   start
-  DISPLAY="$disp" python3 - "$win" <<'EOF' || fail "could not send the close request"
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-win = int(sys.argv[1])
-ev = XEvent()
-ev.xclient.type = 33  # ClientMessage
-ev.xclient.window = win
-ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.xclient.format = 32
-ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
-x.XCloseDisplay(d)
-EOF
+  send_close_request "$win" || fail "could not send the close request"
   ended "the close request"
   cmp -s config.txt "$tmp/config.before" || fail "config.txt changed on close"
 else

@@ -4,13 +4,8 @@
 set -uo pipefail
 game="$1"
 tmp="$(mktemp -d)"
-disp=""
-for n in $(seq 91 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then disp=":$n"; break; fi
-done
-[[ -n "$disp" ]] || { echo "no free X display"; exit 1; }
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xpid=$!
+source "$(dirname "$0")/lib/x11.sh"
+start_xvfb 91 140 "$tmp" || exit 1
 gpid=""
 cleanup() {
   [[ -n "$gpid" ]] && kill -KILL "$gpid" 2>/dev/null
@@ -19,7 +14,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${disp#:} ]] && break; sleep 0.1; done
 
 cd "$game" || exit 1
 DISPLAY="$disp" ALSOFT_DRIVERS=null ./Tarnwicket >"$tmp/game.log" 2>&1 &

@@ -278,6 +278,8 @@ void tarnmob::smoothNet(double dt) {
 }
 
 int tarnmob::createAIController() {
+    // A driver already there goes first, or it would leak and stay registered.
+    if (hasController_ && !localPlayer_) detachController();
     auto* ai = new tarnaicontroller;
     ai->init(id_, 0);
     controller_ = ai;
@@ -466,7 +468,11 @@ float impactMomentum(float velocity, float mass) {
 float tarnmob::getImpactMomentumX() const { return impactMomentum(velX_, mass_); }
 float tarnmob::getImpactMomentumY() const { return impactMomentum(velY_, mass_); }
 
-void tarnmob::push(float force, float heading) { tarnsprite::push(force / mass_, heading); }
+void tarnmob::push(float force, float heading) {
+    // A mob without a positive mass (a script's or a peer's record) can't be moved by force.
+    if (!(mass_ > 0.0f)) return;
+    tarnsprite::push(force / mass_, heading);
+}
 
 void tarnmob::pushScaled(float force, float heading, float factor) {
     tarngame* g = getGame();
@@ -474,7 +480,10 @@ void tarnmob::pushScaled(float force, float heading, float factor) {
     push(ball ? force * factor : force, heading);
 }
 
-void tarnmob::addTorque(float torque) { spin_ += torque / inertia_; }
+void tarnmob::addTorque(float torque) {
+    if (!(inertia_ > 0.0f)) return;
+    spin_ += torque / inertia_;
+}
 
 tarncontrols tarnmob::getInputs() const { return (hasController_ || selfDriven_) ? controls_ : tarncontrols{}; }
 

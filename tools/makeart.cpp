@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ddsfile.h"
+
 namespace {
 
 struct Rgba {
@@ -273,34 +275,8 @@ void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
-std::vector<uint8_t> dds(const Image& img) {
-    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    put32(out, 124);
-    put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
-    put32(out, uint32_t(img.h));
-    put32(out, uint32_t(img.w));
-    put32(out, uint32_t(img.w) * 4);
-    put32(out, 0);                              // depth
-    put32(out, 0);                              // mip levels
-    for (int i = 0; i < 11; ++i) put32(out, 0);
-    put32(out, 32);                             // pixel format size
-    put32(out, 0x40 | 0x1);                     // RGB with alpha
-    put32(out, 0);
-    put32(out, 32);
-    put32(out, 0x00FF0000);
-    put32(out, 0x0000FF00);
-    put32(out, 0x000000FF);
-    put32(out, 0xFF000000);
-    put32(out, 0x1000);                         // a texture
-    for (int i = 0; i < 4; ++i) put32(out, 0);
-    for (uint32_t p : img.argb) put32(out, p);
-    return out;
-}
+std::vector<uint8_t> dds(const Image& img) { return ddsfile::encode(img.w, img.h, img.argb); }
 
 // 256 x 256, colour-mapped, a grey ramp as its map, every pixel 255: the
 // terrain reader turns that into surface entry 0 everywhere.

@@ -10,6 +10,7 @@
 #include "engine/mathutil.h"
 #include "engine/util.h"
 #include "script/luatext.h"
+#include "ui/widgetutil.h"
 
 void copyMenuText(char* out, int size, const char* text) {
     if (!out || size <= 0) return;
@@ -24,35 +25,11 @@ void copyMenuText(char* out, int size, const char* text) {
 
 namespace {
 
-// Script text runs last and from a copy: the widget that runs it may be gone
-// or set up anew by the time the text returns.
-void runScript(const char* copy) {
-    if (tarngame* game = getGame()) game->getLua().doString(copy);
-}
-
-struct Mouse {
-    float x = 0, y = 0;
-    bool held = false, pressed = false, released = false;
-};
-
-Mouse readMouse() {
-    Mouse m;
-    tarngame* game = getGame();
-    if (!game) return m;
-    tarncontrols c{};
-    game->getInputState(c);
-    m.x = game->getMouseX();
-    m.y = game->getMouseY();
-    m.held = c.leftHeld;
-    m.pressed = c.leftPressed;
-    m.released = c.leftReleased;
-    return m;
-}
-
-const char* displayText(const char* key) {
-    tarngame* game = getGame();
-    return game ? game->getStringTable().getString(key) : "*";
-}
+// Shared with the store rows and the requesters.
+using tarnwidget::displayText;
+using tarnwidget::Mouse;
+using tarnwidget::readMouse;
+using tarnwidget::runScript;
 
 // 0 for NaN, else within 0..1.
 float clampUnit(float v) {

@@ -21,6 +21,25 @@ int playerCash() {
     return game ? game->getPlayerCash() : 0;
 }
 
+// A press and a release both on the row make a click; a release elsewhere
+// drops the press.
+bool trackClick(bool inside, const Mouse& m, bool& pressed, bool& hover) {
+    if (!inside) {
+        hover = false;
+        if (m.released) pressed = false;
+        return false;
+    }
+    if (m.pressed) {
+        pressed = true;
+    } else if (m.released && pressed) {
+        pressed = false;
+        return true;
+    } else {
+        hover = true;
+    }
+    return false;
+}
+
 } // namespace
 
 // --- dealer row ---
@@ -96,20 +115,7 @@ void tarndealeritem::update(double dt) {
     tarnmenuitem::update(dt);
     if (!enabled_ || isPlayerCar_) return;
     const Mouse m = readMouse();
-    bool open = false;
-    if (contains(m.x, m.y)) {
-        if (m.pressed) {
-            pressed_ = true;
-        } else if (m.released && pressed_) {
-            pressed_ = false;
-            open = true;
-        } else {
-            hover_ = true;
-        }
-    } else {
-        hover_ = false;
-        if (m.released) pressed_ = false;
-    }
+    const bool open = trackClick(contains(m.x, m.y), m, pressed_, hover_);
     if (!open) return;
 
     // Everything the requester needs is copied first: the look script may clear
@@ -303,20 +309,7 @@ void tarnweaponitem::layout() {
 void tarnweaponitem::update(double dt) {
     tarnmenuitem::update(dt);
     const Mouse m = readMouse();
-    bool open = false;
-    if (contains(m.x, m.y)) {
-        if (m.pressed) {
-            pressed_ = true;
-        } else if (m.released && pressed_) {
-            pressed_ = false;
-            open = true;
-        } else {
-            hover_ = true;
-        }
-    } else {
-        hover_ = false;
-        if (m.released) pressed_ = false;
-    }
+    const bool open = trackClick(contains(m.x, m.y), m, pressed_, hover_);
     tarngame* game = getGame();
     if (!open || !game) return;
     // The gun only has to fit the car's whole gun space here: the requester
@@ -489,24 +482,13 @@ void tarnnetcarshopitem::update(double dt) {
     tarnmenuitem::update(dt);
     if (!enabled_) return;
     const Mouse m = readMouse();
-    if (contains(m.x, m.y)) {
-        if (m.pressed) {
-            pressed_ = true;
-        } else if (m.released && pressed_) {
-            pressed_ = false;
-            // Copied first: the look script may clear the menu that holds this row.
-            char command[kCommandSize];
-            std::memcpy(command, command_, sizeof command);
-            const bool affordable = affordable_;
-            runScript("gofile(\"menu/requester_ingamesetup.lua\")");
-            if (affordable) runScript(command);
-        } else {
-            hover_ = true;
-        }
-    } else {
-        hover_ = false;
-        if (m.released) pressed_ = false;
-    }
+    if (!trackClick(contains(m.x, m.y), m, pressed_, hover_)) return;
+    // Copied first: the look script may clear the menu that holds this row.
+    char command[kCommandSize];
+    std::memcpy(command, command_, sizeof command);
+    const bool affordable = affordable_;
+    runScript("gofile(\"menu/requester_ingamesetup.lua\")");
+    if (affordable) runScript(command);
 }
 
 void tarnnetcarshopitem::draw() {

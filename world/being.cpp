@@ -13,6 +13,23 @@
 
 using namespace tarnmath;
 
+void turnSteering(float& steering, bool left, bool right, float amount, float limit, float recentre) {
+    if (left) {
+        steering += amount;
+        if (steering < 0.0f) steering += amount;
+        steering = std::min(steering, limit);
+    } else if (steering > 0.0f && !right) {
+        steering = std::max(0.0f, steering - recentre);
+    }
+    if (right) {
+        steering -= amount;
+        if (steering > 0.0f) steering -= amount;
+        steering = std::max(steering, -limit);
+    } else if (steering < 0.0f && !left) {
+        steering = std::min(0.0f, steering + recentre);
+    }
+}
+
 namespace {
 constexpr int kServer = 1;
 
@@ -175,20 +192,7 @@ void tarnbeing::applyControls(double dt) {
     if (c.space) gripping_ = false;
 
     const float amount = getSteerFactor(limit) * r * steerRate_ * t;
-    if (c.left) {
-        steering_ += amount;
-        if (steering_ < 0.0f) steering_ += amount;   // back through the centre twice as fast
-        steering_ = std::min(steering_, limit);
-    } else if (steering_ > 0.0f && !c.right) {
-        steering_ = std::max(0.0f, steering_ - steerRate_ * t);
-    }
-    if (c.right) {
-        steering_ -= amount;
-        if (steering_ > 0.0f) steering_ -= amount;
-        steering_ = std::max(steering_, -limit);
-    } else if (steering_ < 0.0f && !c.left) {
-        steering_ = std::min(0.0f, steering_ + steerRate_ * t);
-    }
+    turnSteering(steering_, c.left, c.right, amount, limit, steerRate_ * t);
 
     if (c.forward && getForwardSpeed() < topSpeed_) {
         const float f = std::cos(steering_) * driveForce_ * t;

@@ -142,3 +142,8 @@ protected:
     float turretAlong_ = 0, turretSide_ = 0, turretShift_ = 0;
     float turretX1_ = 0, turretX2_ = 0;
 };
+
+// One tick of the steering wheel: a held side turns it by `amount` (twice as
+// fast back through the centre) up to `limit`; let go, it returns to the
+// centre by `recentre`.
+void turnSteering(float& steering, bool left, bool right, float amount, float limit, float recentre);

@@ -3,6 +3,7 @@
 
 #include "engine/game.h"
 #include "world/being.h"
+#include "world/netmobadd.h"
 
 namespace {
 // Builds a car of the car type in the lowest free slot; -1 when none is free.
@@ -77,16 +78,6 @@ bool tarngame::addCarAtIndex(const tarnmobinfo& info) {
     console_.print(line);
 
     car->setUniqueId(info.uniqueId);
-    car->setNetTarget(info.x, info.y, info.angle, info.velocityX, info.velocityY, info.spin);
-    if (info.hasController) car->createNetController(-1);
-    if (info.gunType1 != -1) {
-        setWeapon(slot, 1, info.gunType1, true);
-        console_.print("Adding Weapon 1");
-    }
-    if (info.gunType2 != -1) {
-        setWeapon(slot, 2, info.gunType2, true);
-        console_.print("Adding Weapon 2");
-    }
-    if (info.frozen) car->freeze(true);
+    finishNetMob(*this, slot, *car, info);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/game.h"
 #include "engine/mathutil.h"
 #include "world/gunnet.h"
+#include "world/netmobadd.h"
 
 using namespace tarnmath;
 
@@ -256,16 +257,6 @@ bool tarngame::addBulletAtIndex(const tarnmobinfo& info) {
     mobDying_[slot] = false;
 
     bullet->setUniqueId(info.uniqueId);
-    bullet->setNetTarget(info.x, info.y, info.angle, info.velocityX, info.velocityY, info.spin);
-    if (info.hasController) bullet->createNetController(-1);
-    if (info.gunType1 != -1) {
-        setWeapon(slot, 1, info.gunType1, true);
-        console_.print("Adding Weapon 1");
-    }
-    if (info.gunType2 != -1) {
-        setWeapon(slot, 2, info.gunType2, true);
-        console_.print("Adding Weapon 2");
-    }
-    if (info.frozen) bullet->freeze(true);
+    finishNetMob(*this, slot, *bullet, info);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/game.h"
 #include "engine/mathutil.h"
 #include "world/gunnet.h"
+#include "world/netmobadd.h"
 
 using namespace tarnmath;
 
@@ -148,20 +149,7 @@ void tarncarbomb::drive(double dt) {
     if (c.space) gripping_ = false;
 
     const float amount = getSteerFactor(limit) * r * steerRate_ * t;
-    if (c.left) {
-        steering_ += amount;
-        if (steering_ < 0.0f) steering_ += amount;
-        steering_ = std::min(steering_, limit);
-    } else if (steering_ > 0.0f && !c.right) {
-        steering_ = std::max(0.0f, steering_ - steerRate_ * t);
-    }
-    if (c.right) {
-        steering_ -= amount;
-        if (steering_ > 0.0f) steering_ -= amount;
-        steering_ = std::max(steering_, -limit);
-    } else if (steering_ < 0.0f && !c.left) {
-        steering_ = std::min(0.0f, steering_ + steerRate_ * t);
-    }
+    turnSteering(steering_, c.left, c.right, amount, limit, steerRate_ * t);
 
     if (c.forward && getForwardSpeed() < topSpeed_) {
         const float f = std::cos(steering_) * driveForce_ * t;
@@ -265,16 +253,6 @@ bool tarngame::addCarBombAtIndex(const tarnmobinfo& info) {
         else if (info.bombMount == 2) owner->setWeapon2CarOut(slot);
     }
 
-    bomb->setNetTarget(info.x, info.y, info.angle, info.velocityX, info.velocityY, info.spin);
-    if (info.hasController) bomb->createNetController(-1);
-    if (info.gunType1 != -1) {
-        setWeapon(slot, 1, info.gunType1, true);
-        console_.print("Adding Weapon 1");
-    }
-    if (info.gunType2 != -1) {
-        setWeapon(slot, 2, info.gunType2, true);
-        console_.print("Adding Weapon 2");
-    }
-    if (info.frozen) bomb->freeze(true);
+    finishNetMob(*this, slot, *bomb, info);
     return true;
 }

@@ -11,83 +11,56 @@
 
 using namespace tarnmath;
 
+namespace {
+
+// Fields every gun kind carries under the same names.
+template <class F>
+void copyCommonGunFields(const F& f, tarngunparams& p) {
+    p.displayId = f.displayIcon;
+    p.range = f.range;
+    p.fireInterval = f.fireInterval;
+    p.reloadTime = f.reloadTime;
+    p.clipSize = f.clipSize;
+    p.burstSize = f.burstSize;
+    p.flashTexture = f.flashTexture;
+    p.baseAngle = f.baseAngle;
+    p.reloadSound = f.reloadSound;
+    p.sideMount = f.sideMount != 0;
+    p.freeFire = f.freeFire != 0;
+}
+
+// Bullet and ray guns also have a turret, pellets, spread and an aim limit.
+template <class F>
+void copyTurretGunFields(const F& f, tarngunparams& p) {
+    copyCommonGunFields(f, p);
+    p.pellets = f.pellets;
+    p.turretTexture = f.turretTexture;
+    p.turnLimit = f.turnLimit;
+    p.spread = f.spread;
+    p.aimLimit = f.aimLimit != 0;
+}
+
+}  // namespace
+
 tarngunparams gunParamsOf(const tarnguntype& type) {
     tarngunparams p;
     p.info = gunInfoOf(type);
     switch (type.bullet.kind) {
-    case kGunBullet: {
-        const tarnbulletgunfields& f = type.bullet;
-        p.displayId = f.displayIcon;
-        p.range = f.range;
-        p.fireInterval = f.fireInterval;
-        p.reloadTime = f.reloadTime;
-        p.clipSize = f.clipSize;
-        p.burstSize = f.burstSize;
-        p.pellets = f.pellets;
-        p.flashTexture = f.flashTexture;
-        p.turretTexture = f.turretTexture;
-        p.baseAngle = f.baseAngle;
-        p.turnLimit = f.turnLimit;
-        p.spread = f.spread;
-        p.reloadSound = f.reloadSound;
-        p.sideMount = f.sideMount != 0;
-        p.freeFire = f.freeFire != 0;
-        p.aimLimit = f.aimLimit != 0;
+    case kGunBullet:
+        copyTurretGunFields(type.bullet, p);
         break;
-    }
-    case kGunRay: {
-        const tarnraygunfields& f = type.ray;
-        p.displayId = f.displayIcon;
-        p.range = f.range;
-        p.fireInterval = f.fireInterval;
-        p.reloadTime = f.reloadTime;
-        p.clipSize = f.clipSize;
-        p.burstSize = f.burstSize;
-        p.pellets = f.pellets;
-        p.flashTexture = f.flashTexture;
-        p.turretTexture = f.turretTexture;
-        p.baseAngle = f.baseAngle;
-        p.turnLimit = f.turnLimit;
-        p.spread = f.spread;
-        p.reloadSound = f.reloadSound;
-        p.sideMount = f.sideMount != 0;
-        p.freeFire = f.freeFire != 0;
-        p.aimLimit = f.aimLimit != 0;
+    case kGunRay:
+        copyTurretGunFields(type.ray, p);
         break;
-    }
-    case kGunRC: {
+    case kGunRC:
         // No turret, one pellet, no spread, no aim-distance limit.
-        const tarnrcgunfields& f = type.rc;
-        p.displayId = f.displayIcon;
-        p.range = f.range;
-        p.fireInterval = f.fireInterval;
-        p.reloadTime = f.reloadTime;
-        p.clipSize = f.clipSize;
-        p.burstSize = f.burstSize;
-        p.flashTexture = f.flashTexture;
-        p.baseAngle = f.baseAngle;
-        p.turnLimit = f.turnLimit;
-        p.reloadSound = f.reloadSound;
-        p.sideMount = f.sideMount != 0;
-        p.freeFire = f.freeFire != 0;
+        copyCommonGunFields(type.rc, p);
+        p.turnLimit = type.rc.turnLimit;
         break;
-    }
-    case kGunOil: {
+    case kGunOil:
         // No turret, one pellet, no turn, no spread, no aim-distance limit.
-        const tarnoilgunfields& f = type.oil;
-        p.displayId = f.displayIcon;
-        p.range = f.range;
-        p.fireInterval = f.fireInterval;
-        p.reloadTime = f.reloadTime;
-        p.clipSize = f.clipSize;
-        p.burstSize = f.burstSize;
-        p.flashTexture = f.flashTexture;
-        p.baseAngle = f.baseAngle;
-        p.reloadSound = f.reloadSound;
-        p.sideMount = f.sideMount != 0;
-        p.freeFire = f.freeFire != 0;
+        copyCommonGunFields(type.oil, p);
         break;
-    }
     default:
         break;
     }

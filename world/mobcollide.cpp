@@ -12,6 +12,27 @@ namespace {
 tarnhitevent blankEvent() { return tarnhitevent{}; }
 
 tarnborder lineOf(const tarnedge& e) { return tarnborder{e.x, e.y, e.normal, 0.0f, 0.0f, 0}; }
+
+// Targets the touched corner or edge of an obstacle; a corner pushes away
+// along the line from (fromX, fromY).
+void fillTargetFeature(tarnhitevent& e, const tarncollisionbox& box, bool corner, int index, float fromX,
+                       float fromY) {
+    e.featureIndex = index;
+    if (corner) {
+        const tarncorner& k = box.getCorner(index);
+        e.targetKind = tarnhit::kObstacleCorner;
+        e.targetX = k.x;
+        e.targetY = k.y;
+        e.targetAngle = k.angle;
+        e.normal = getAngleTo(fromX, fromY, k.x, k.y);
+    } else {
+        const tarnedge& edge = box.getEdge(index);
+        e.targetKind = tarnhit::kObstacleEdge;
+        e.targetX = edge.x;
+        e.targetY = edge.y;
+        e.targetAngle = edge.normal;
+    }
+}
 } // namespace
 
 bool tarnmob::excludes(const tarnmob& other) const {
@@ -152,21 +173,7 @@ void tarnmob::contactObstacle(int ownSlot, int obstacleIndex) {
     tarnhitevent e = blankEvent();
     fillSource(e, ownSlot);
     e.targetIndex = obstacleIndex;
-    e.featureIndex = c.index;
-    if (c.corner) {
-        const tarncorner& k = box.getCorner(c.index);
-        e.targetKind = tarnhit::kObstacleCorner;
-        e.targetX = k.x;
-        e.targetY = k.y;
-        e.targetAngle = k.angle;
-        e.normal = getAngleTo(x_, y_, k.x, k.y);
-    } else {
-        const tarnedge& edge = box.getEdge(c.index);
-        e.targetKind = tarnhit::kObstacleEdge;
-        e.targetX = edge.x;
-        e.targetY = edge.y;
-        e.targetAngle = edge.normal;
-    }
+    fillTargetFeature(e, box, c.corner, c.index, x_, y_);
     e.penetration = c.penetration;
     g->addHitEvent(e);
 }
@@ -260,22 +267,8 @@ void tarnmobq::contactObstacle(int ownSlot, int obstacleIndex) {
     tarnhitevent e = blankEvent();
     fillSource(e, ownSlot);
     e.targetIndex = obstacleIndex;
-    e.featureIndex = c.otherIndex;
-    if (c.otherCorner) {
-        const tarncorner& k = box.getCorner(c.otherIndex);
-        e.targetKind = tarnhit::kObstacleCorner;
-        e.targetX = k.x;
-        e.targetY = k.y;
-        e.targetAngle = k.angle;
-        e.normal = getAngleTo(x_, y_, k.x, k.y);
-    } else {
-        const tarnedge& edge = box.getEdge(c.otherIndex);
-        e.targetKind = tarnhit::kObstacleEdge;
-        e.targetX = edge.x;
-        e.targetY = edge.y;
-        e.targetAngle = edge.normal;
-        e.normal = box_.getEdge(c.index).normal;
-    }
+    fillTargetFeature(e, box, c.otherCorner, c.otherIndex, x_, y_);
+    if (!c.otherCorner) e.normal = box_.getEdge(c.index).normal;
     e.contactX = c.x;
     e.contactY = c.y;
     e.penetration = c.penetration;

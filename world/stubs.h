@@ -7,8 +7,7 @@
 #include "world/templates.h"
 #include "world/ai.h"
 #include "world/driveto.h"
-// World members of the game object whose behaviour is built with the world
-// simulation. Until then they exist with their final names and do nothing.
+// The world classes the game object and the mobs include together.
 
 #include "world/oil.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/game.h"
+#include "world/netmobadd.h"
 
 // --- lookup ---
 
@@ -236,17 +237,7 @@ bool tarngame::addMobAtIndex(const tarnmobinfo& info) {
     mobUsed_[slot] = true;
 
     mob->setUniqueId(info.uniqueId);
-    mob->setNetTarget(info.x, info.y, info.angle, info.velocityX, info.velocityY, info.spin);
-    if (info.hasController) mob->createNetController(-1);
-    if (info.gunType1 != -1) {
-        setWeapon(slot, 1, info.gunType1, true);
-        console_.print("Adding Weapon 1");
-    }
-    if (info.gunType2 != -1) {
-        setWeapon(slot, 2, info.gunType2, true);
-        console_.print("Adding Weapon 2");
-    }
-    if (info.frozen) mob->freeze(true);
+    finishNetMob(*this, slot, *mob, info);
     return true;
 }
 

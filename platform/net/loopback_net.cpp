@@ -21,11 +21,26 @@ struct Event {
     bool onlyIfAccepting = false;
 };
 
+// A server or client on the hub: what is sent to it waits in its inbox until
+// its next pump.
 class Endpoint {
 public:
     virtual ~Endpoint() = default;
-    virtual void deliver(Event e) = 0;
+    void deliver(Event e) { inbox_.push_back(std::move(e)); }
     virtual bool isServer() const = 0;
+
+protected:
+    // Handling may deliver more; that is handled in the same pump.
+    template <class Handle>
+    void drainInbox(Handle handle) {
+        while (!inbox_.empty()) {
+            Event e = std::move(inbox_.front());
+            inbox_.pop_front();
+            handle(e);
+        }
+    }
+
+    std::deque<Event> inbox_;
 };
 
 bool isBroadcast(uint32_t a) { return a == 0xFFFFFFFFu || ((a >> 24) == 127 && (a & 0xFFu) == 0xFFu); }
@@ -152,18 +167,13 @@ public:
         return true;
     }
 
-    void deliver(Event e) override { inbox_.push_back(std::move(e)); }
     bool isServer() const override { return true; }
 
 protected:
     uint32_t now() const override { return hub_->now(); }
 
     void pump() override {
-        while (!inbox_.empty()) {
-            Event e = std::move(inbox_.front());
-            inbox_.pop_front();
-            handle(e);
-        }
+        drainInbox([this](const Event& e) { handle(e); });
     }
 
     bool sendMessage(const std::string& message, const SendOptions& o) override {
@@ -242,7 +252,6 @@ private:
     unsigned allowed_ = 0;
     std::vector<PlayerId> clients_;
     std::string response_;
-    std::deque<Event> inbox_;
 };
 
 class LoopClient final : public NetClient, public Endpoint {
@@ -301,7 +310,6 @@ public:
         return true;
     }
 
-    void deliver(Event e) override { inbox_.push_back(std::move(e)); }
     bool isServer() const override { return false; }
 
     bool cut() {
@@ -315,11 +323,7 @@ protected:
     uint32_t now() const override { return hub_->now(); }
 
     void pump() override {
-        while (!inbox_.empty()) {
-            Event e = std::move(inbox_.front());
-            inbox_.pop_front();
-            handle(e);
-        }
+        drainInbox([this](const Event& e) { handle(e); });
     }
 
     bool sendMessage(const std::string& message, const SendOptions& o) override {
@@ -398,7 +402,6 @@ private:
     PlayerId self_;
     State state_ = kIdle;
     PlayerId server_;
-    std::deque<Event> inbox_;
 };
 
 } // namespace

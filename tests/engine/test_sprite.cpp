@@ -15,6 +15,7 @@
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/headless_device.h"
 #include "platform/window/sdl_window.h"
+#include "support/gl_game.h"
 #include "support/test_support.h"
 
 namespace {
@@ -286,44 +287,17 @@ TEST_F(SpriteDraw, KillWithoutAnIdOnlyReleases) {
 constexpr int kScreen = 64;
 constexpr uint32_t kTopLeft = 0xFF0000, kTopRight = 0x00FF00, kBottomLeft = 0x0000FF, kBottomRight = 0xFFFFFF;
 
-// A 2 x 2 A8R8G8B8 DDS file, top row first.
+// The four corner colours as a 2 x 2 texture, top row first.
 std::vector<uint8_t> quadTextureFile() {
-    std::vector<uint8_t> b = {'D', 'D', 'S', ' '};
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    put32(124);
-    put32(0x100F);
-    put32(2);
-    put32(2);
-    put32(8);
-    for (int i = 0; i < 13; ++i) put32(0);
-    put32(32);
-    put32(0x41);
-    put32(0);
-    put32(32);
-    put32(0xFF0000);
-    put32(0xFF00);
-    put32(0xFF);
-    put32(0xFF000000);
-    put32(0x1000);
-    for (int i = 0; i < 4; ++i) put32(0);
-    for (uint32_t p : {kTopLeft, kTopRight, kBottomLeft, kBottomRight}) put32(0xFF000000u | p);
-    return b;
+    return ddsFile2x2({0xFF000000u | kTopLeft, 0xFF000000u | kTopRight, 0xFF000000u | kBottomLeft,
+                       0xFF000000u | kBottomRight});
 }
 
-class SpriteOnGl : public ::testing::Test {
+class SpriteOnGl : public GlGameTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (!windows.registerClass("Tarnwicket")) GTEST_SKIP() << "no SDL video driver";
-        window = windows.createWindow("sprites", 0, 0, kScreen, kScreen, false);
-        if (!window) GTEST_SKIP() << "no window";
-        plat::PresentParams p;
-        p.width = p.height = kScreen;
-        p.vsync = false;
-        device = static_cast<plat::GlDevice*>(graphics.createDevice(window, p));
-        if (!device) GTEST_SKIP() << "no OpenGL 3.3 core context";
+        openDevice("sprites", kScreen);
+        if (IsSkipped()) return;
 
         // The texture comes from a file in textures/ like any script texture.
         char cwd[4096];
@@ -340,10 +314,7 @@ protected:
         std::fclose(f);
         ASSERT_EQ(chdir(dir.c_str()), 0);
 
-        game = std::make_unique<tarngame>();
-        game->getLua().setRunner([](const char*, std::string*) { return false; });
-        game->setup(device, window, kScreen, kScreen, true, false, true, "GAME_KVO_ENGLISH", 0, " ", "Player", "Machine",
-                    "shop", 0);
+        startGame(kScreen);
         slot = game->addTexture("quad.dds");
         ASSERT_GE(slot, 0);
         // A sprite 30 of the 64 pixels across covers pixels 17..46, so its
@@ -352,10 +323,7 @@ protected:
         side = game->getViewHeight() * 30.0f / kScreen;
     }
     void TearDown() override {
-        if (game) game->releaseDeviceResources();
-        game.reset();
-        if (device) graphics.destroyDevice(device);
-        windows.shutdown();
+        closeDevice();
         if (!savedDir.empty()) {
             EXPECT_EQ(chdir(savedDir.c_str()), 0);
             std::remove((dir + "/textures/quad.dds").c_str());
@@ -369,19 +337,8 @@ protected:
         game->setSpriteRenderStates();
         s.draw();
     }
-    uint32_t at(int x, int y) {
-        std::vector<uint32_t> px;
-        EXPECT_TRUE(device->readPixels(x, y, 1, 1, px));
-        return px.empty() ? 0 : px[0] & 0xFFFFFF;
-    }
     std::vector<uint32_t> quadrants() { return {at(24, 24), at(39, 24), at(24, 39), at(39, 39)}; }
 
-    plat::SdlWindowSystem windows;
-    plat::GlGraphics graphics;
-    plat::HeadlessBackend backend;  // clock, input, sound and fonts stay headless
-    plat::Window* window = nullptr;
-    plat::GlDevice* device = nullptr;
-    std::unique_ptr<tarngame> game;
     std::string savedDir, dir;
     int slot = -1;
     float side = 0;

@@ -37,25 +37,16 @@ struct RecordingStarter final : tarnlauncherstarter {
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tarnlauncherXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder = tmpl;
+        folder = makeScratchFolder("tarnlauncher");
+        ASSERT_FALSE(folder.empty());
         modes.list = {{640, 480, 60}, {800, 600, 60}, {800, 600, 75}, {1024, 768, 60},
                       {1024, 768, 75}, {1024, 768, 85}, {1152, 864, 60}, {1280, 1024, 60}};
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void writeFile(const std::string& rel, const std::string& text) {
-        fs::create_directories(fs::path(folder + "/" + rel).parent_path());
-        std::ofstream(folder + "/" + rel, std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& rel) {
-        std::ifstream in(folder + "/" + rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool exists(const std::string& rel) { return fs::exists(folder + "/" + rel); }
+    void writeFile(const std::string& rel, const std::string& text) { writeFileBelow(folder, rel, text); }
+    std::string readFile(const std::string& rel) { return readFileBelow(folder, rel); }
+    bool exists(const std::string& rel) { return existsBelow(folder, rel); }
     void makeDir(const std::string& name) { fs::create_directories(folder + "/" + name); }
 
     void start() {

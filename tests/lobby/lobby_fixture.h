@@ -18,6 +18,7 @@
 #include "net/gameinfo.h"
 #include "net/netsettings.h"
 #include "platform/headless/headless_backend.h"
+#include "support/test_support.h"
 
 // Records what would be started.
 struct RecordingStarter final : tarnlobbystarter {
@@ -39,9 +40,8 @@ protected:
     using L = tarnlobby;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/tarnlobbyXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder = tmpl;
+        folder = makeScratchFolder("tarnlobby");
+        ASSERT_FALSE(folder.empty());
         setLanBroadcastAddress("127.255.255.255");
         setListingHost("127.0.0.1:1");
     }
@@ -52,17 +52,9 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    void writeFile(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(folder + "/" + rel).parent_path());
-        std::ofstream(folder + "/" + rel, std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& rel) {
-        std::ifstream in(folder + "/" + rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool exists(const std::string& rel) { return std::filesystem::exists(folder + "/" + rel); }
+    void writeFile(const std::string& rel, const std::string& text) { writeFileBelow(folder, rel, text); }
+    std::string readFile(const std::string& rel) { return readFileBelow(folder, rel); }
+    bool exists(const std::string& rel) { return existsBelow(folder, rel); }
 
     void start() {
         lobby.reset();

@@ -15,20 +15,9 @@ protected:
     void SetUp() override { lua().setRunner(nullptr); }
     tarngame& game() { return *headless; }
     tarnlua& lua() { return headless->getLua(); }
-    void ok(const std::string& text) {
-        std::string error;
-        ASSERT_FALSE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
-    }
+    void ok(const std::string& text) { luaOk(lua(), text); }
     // The values a call returns, as Lua sees them.
-    std::string results(const std::string& call) {
-        ok("__r = {" + call + "}");
-        ok("__s = '' for i, v in ipairs(__r) do __s = __s .. (i > 1 and ',' or '') .. tostring(v) end");
-        lua_State* L = lua().getState();
-        lua_getglobal(L, "__s");
-        std::string s = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return s;
-    }
+    std::string results(const std::string& call) { return luaResults(lua(), call); }
     HeadlessGame headless;
 };
 

@@ -1,6 +1,13 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "platform/window/window.h"
 
@@ -45,6 +52,42 @@ std::string sourceDir() {
 std::string gameDir() {
     const char* s = std::getenv("TARN_GAME_DIR");
     return s ? s : TARN_DEFAULT_GAME_DIR;
+}
+
+void luaOk(tarnlua& lua, const std::string& text) {
+    std::string error;
+    ASSERT_FALSE(lua.doStringGetError(text.c_str(), &error)) << text << ": " << error;
+}
+
+std::string luaResults(tarnlua& lua, const std::string& call) {
+    luaOk(lua, "__r = {" + call + "}");
+    luaOk(lua, "__s = '' for i, v in ipairs(__r) do __s = __s .. (i > 1 and ',' or '') .. tostring(v) end");
+    lua_State* L = lua.getState();
+    lua_getglobal(L, "__s");
+    std::string s = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return s;
+}
+
+std::string makeScratchFolder(const char* prefix) {
+    std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
+    return mkdtemp(&tmpl[0]) ? tmpl : std::string();
+}
+
+void writeFileBelow(const std::string& folder, const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(folder + "/" + rel).parent_path());
+    std::ofstream(folder + "/" + rel, std::ios::binary) << text;
+}
+
+std::string readFileBelow(const std::string& folder, const std::string& rel) {
+    std::ifstream in(folder + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool existsBelow(const std::string& folder, const std::string& rel) {
+    return std::filesystem::exists(folder + "/" + rel);
 }
 
 namespace {

@@ -46,3 +46,16 @@ struct HeadlessGame {
 std::string sourceDir();
 // The assembled game folder, from the test environment.
 std::string gameDir();
+
+// A new empty folder "/tmp/<prefix>XXXXXX"; empty when none could be made.
+std::string makeScratchFolder(const char* prefix);
+// Files below a folder, by their path relative to it; writing makes the
+// folders on the way.
+void writeFileBelow(const std::string& folder, const std::string& rel, const std::string& text);
+std::string readFileBelow(const std::string& folder, const std::string& rel);
+bool existsBelow(const std::string& folder, const std::string& rel);
+
+// Runs script text; a Lua error fails the test with its message.
+void luaOk(tarnlua& lua, const std::string& text);
+// The values a call returns, as Lua sees them, joined with commas.
+std::string luaResults(tarnlua& lua, const std::string& call);

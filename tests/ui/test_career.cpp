@@ -463,19 +463,8 @@ class CareerFunctions : public Career {
 protected:
     void SetUp() override { lua().setRunner(nullptr); }
     tarnlua& lua() { return game().getLua(); }
-    void ok(const std::string& text) {
-        std::string error;
-        ASSERT_FALSE(lua().doStringGetError(text.c_str(), &error)) << text << ": " << error;
-    }
-    std::string results(const std::string& call) {
-        ok("__r = {" + call + "}");
-        ok("__s = '' for i, v in ipairs(__r) do __s = __s .. (i > 1 and ',' or '') .. tostring(v) end");
-        lua_State* L = lua().getState();
-        lua_getglobal(L, "__s");
-        std::string s = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return s;
-    }
+    void ok(const std::string& text) { luaOk(lua(), text); }
+    std::string results(const std::string& call) { return luaResults(lua(), call); }
 };
 
 TEST_F(CareerFunctions, ProfileSettersKeepWhatTheyAreNotGiven) {

@@ -17,6 +17,7 @@
 #include "engine/input.h"
 #include "platform/gfx/gl_device.h"
 #include "platform/window/sdl_window.h"
+#include "support/gl_game.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -664,32 +665,11 @@ TEST_F(BundledComic, NamesThatAreNoImagesFallBackToTheDefault) {
 constexpr int kScreen = 64;
 constexpr uint32_t kTopLeft = 0xFF0000, kTopRight = 0x00FF00, kBottomLeft = 0x0000FF, kBottomRight = 0xFFFFFF;
 
-// A 2 x 2 A8R8G8B8 DDS file, top row first.
-std::vector<uint8_t> ddsFile(const std::vector<uint32_t>& argb) {
-    std::vector<uint8_t> b = {'D', 'D', 'S', ' '};
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    for (uint32_t v : {124u, 0x100Fu, 2u, 2u, 8u}) put32(v);
-    for (int i = 0; i < 13; ++i) put32(0);
-    for (uint32_t v : {32u, 0x41u, 0u, 32u, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u, 0x1000u}) put32(v);
-    for (int i = 0; i < 4; ++i) put32(0);
-    for (uint32_t p : argb) put32(p);
-    return b;
-}
-
-class ComicOnGl : public ::testing::Test {
+class ComicOnGl : public GlGameTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (!windows.registerClass("Tarnwicket")) GTEST_SKIP() << "no SDL video driver";
-        window = windows.createWindow("comic", 0, 0, kScreen, kScreen, false);
-        if (!window) GTEST_SKIP() << "no window";
-        plat::PresentParams p;
-        p.width = p.height = kScreen;
-        p.vsync = false;
-        device = static_cast<plat::GlDevice*>(graphics.createDevice(window, p));
-        if (!device) GTEST_SKIP() << "no OpenGL 3.3 core context";
+        openDevice("comic", kScreen);
+        if (IsSkipped()) return;
 
         saved = fs::current_path();
         dir = fs::temp_directory_path() / ("tarn_glcomic_" + std::to_string(getpid()));
@@ -699,22 +679,16 @@ protected:
             std::ofstream(dir / "comic" / name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         };
-        write("quad.dds", ddsFile({0xFF000000u | kTopLeft, 0xFF000000u | kTopRight, 0xFF000000u | kBottomLeft,
-                                   0xFF000000u | kBottomRight}));
-        write("comic_blank.dds", ddsFile({0, 0, 0, 0}));
+        write("quad.dds", ddsFile2x2({0xFF000000u | kTopLeft, 0xFF000000u | kTopRight, 0xFF000000u | kBottomLeft,
+                                      0xFF000000u | kBottomRight}));
+        write("comic_blank.dds", ddsFile2x2({0, 0, 0, 0}));
         fs::current_path(dir);
 
-        game = std::make_unique<tarngame>();
-        game->getLua().setRunner([](const char*, std::string*) { return false; });
-        game->setup(device, window, kScreen, kScreen, true, false, true, "GAME_KVO_ENGLISH", 0, " ", "Player", "Machine",
-                    "shop", 0);
+        startGame(kScreen);
         game->setCameraPos(0, 0);
     }
     void TearDown() override {
-        if (game) game->releaseDeviceResources();
-        game.reset();
-        if (device) graphics.destroyDevice(device);
-        windows.shutdown();
+        closeDevice();
         if (!dir.empty()) {
             fs::current_path(saved);
             fs::remove_all(dir);
@@ -731,23 +705,12 @@ protected:
         game->setSpriteRenderStates();
         c.draw();
     }
-    uint32_t at(int x, int y) {
-        std::vector<uint32_t> px;
-        EXPECT_TRUE(device->readPixels(x, y, 1, 1, px));
-        return px.empty() ? 0 : px[0] & 0xFFFFFF;
-    }
     static bool near(uint32_t got, uint32_t want) {
         for (int shift : {16, 8, 0})
             if (std::abs(int(got >> shift & 255) - int(want >> shift & 255)) > 3) return false;
         return true;
     }
 
-    plat::SdlWindowSystem windows;
-    plat::GlGraphics graphics;
-    plat::HeadlessBackend backend;  // clock, input, sound and fonts stay headless
-    plat::Window* window = nullptr;
-    plat::GlDevice* device = nullptr;
-    std::unique_ptr<tarngame> game;
     fs::path saved, dir;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The DDS files the content tools write: uncompressed A8R8G8B8, one level.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace ddsfile {
@@ -32,6 +34,14 @@ inline std::vector<uint8_t> encode(int w, int h, const std::vector<uint32_t>& ar
     for (int i = 0; i < 4; ++i) put32(out, 0);
     for (uint32_t p : argb) put32(out, p);
     return out;
+}
+
+// Writes bytes to a file; false when any of it failed.
+inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace ddsfile

@@ -297,12 +297,6 @@ std::vector<uint8_t> blankTerrain() {
     return out;
 }
 
-bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace
 
@@ -339,7 +333,7 @@ int main(int argc, char** argv) {
         {"hud_weaponmeter.dds", dds(hudWeaponMeter())},
     };
     for (const auto& f : files) {
-        if (!write(dir + f.first, f.second)) {
+        if (!ddsfile::writeFile(dir + f.first, f.second)) {
             std::fprintf(stderr, "makeart: cannot write %s%s\n", dir.c_str(), f.first);
             return 1;
         }

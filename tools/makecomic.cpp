@@ -140,12 +140,6 @@ Image page3() {
 
 std::vector<uint8_t> dds(const Image& img) { return ddsfile::encode(img.w, img.h, img.argb); }
 
-bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace
 
@@ -163,7 +157,7 @@ int main(int argc, char** argv) {
         {"intro_page3.dds", dds(page3())},
     };
     for (const auto& f : files) {
-        if (!write(dir + f.first, f.second)) {
+        if (!ddsfile::writeFile(dir + f.first, f.second)) {
             std::fprintf(stderr, "makecomic: cannot write %s%s\n", dir.c_str(), f.first);
             return 1;
         }

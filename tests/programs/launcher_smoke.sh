@@ -24,38 +24,9 @@ cp "$game/Varnoth" "$game"/varnoth_*.png "$folder"/ || exit 1
 cp -r "$game/GAME_KVO_ENGLISH" "$folder"/ || exit 1
 cd "$folder" || exit 1
 
-fail() {
-  echo "$1"
-  [[ -f "$tmp/launcher.log" ]] && cat "$tmp/launcher.log"
-  exit 1
-}
-
-# Starts the launcher and sets $win to its window.
-start() {
-  DISPLAY="$disp" ./Varnoth >"$tmp/launcher.log" 2>&1 &
-  lpid=$!
-  win=""
-  for _ in $(seq 1 150); do
-    win="$(DISPLAY="$disp" xdotool search --name '^KVO Launch$' 2>/dev/null | head -n 1)"
-    [[ -n "$win" ]] && break
-    kill -0 "$lpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -n "$win" ]] || fail "no window titled KVO Launch"
-  sleep 1
-}
-
-# Waits for the launcher to end and checks its exit code.
-ended() {
-  for _ in $(seq 1 100); do kill -0 "$lpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$lpid" 2>/dev/null && fail "launcher did not end after $1"
-  wait "$lpid"
-  local code=$?
-  lpid=""
-  [[ $code -eq 0 ]] || fail "exit code $code after $1"
-}
-
-click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
+prog=./Varnoth
+title="KVO Launch"
+log="$tmp/launcher.log"
 
 # 1. The window shows its picture where no control covers it, then
 #    "Run in a Window" (35,220) and "Exit" (335,400) write the settings.

@@ -33,40 +33,10 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" >started.txt\n' >"$folder/Tarnwicket"
 chmod +x "$folder/Tarnwicket"
 cd "$folder" || exit 1
 
-fail() {
-  echo "$1"
-  [[ -f "$tmp/lobby.log" ]] && cat "$tmp/lobby.log"
-  exit 1
-}
-
-# Starts the lobby and sets $win to its window.
-start() {
-  DISPLAY="$disp" ./Quillomber >"$tmp/lobby.log" 2>&1 &
-  lpid=$!
-  win=""
-  for _ in $(seq 1 150); do
-    win="$(DISPLAY="$disp" xdotool search --name '^KVO Multiplayer$' 2>/dev/null | head -n 1)"
-    [[ -n "$win" ]] && break
-    kill -0 "$lpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -n "$win" ]] || fail "no window titled KVO Multiplayer"
-  sleep 1
-}
-
-# Waits for the lobby to end and checks its exit code.
-ended() {
-  for _ in $(seq 1 100); do kill -0 "$lpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$lpid" 2>/dev/null && fail "lobby did not end after $1"
-  wait "$lpid"
-  local code=$?
-  lpid=""
-  [[ $code -eq 0 ]] || fail "exit code $code after $1"
-}
-
+prog=./Quillomber
+title="KVO Multiplayer"
+log="$tmp/lobby.log"
 alive() { kill -0 "$lpid" 2>/dev/null || fail "lobby ended after $1"; }
-
-click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
 
 # 1. The window and its picture at (200, 310).
 start

@@ -49,3 +49,38 @@ x.XFlush(d)
 x.XCloseDisplay(d)
 PYEOF
 }
+
+# A tool program under test: set prog (the command), title (its window title)
+# and log (its output file) before calling these.
+fail() {
+  echo "$1"
+  [[ -f "$log" ]] && cat "$log"
+  exit 1
+}
+
+# Starts the program and sets lpid and win (its window).
+start() {
+  DISPLAY="$disp" "$prog" >"$log" 2>&1 &
+  lpid=$!
+  win=""
+  for _ in $(seq 1 150); do
+    win="$(DISPLAY="$disp" xdotool search --name "^$title\$" 2>/dev/null | head -n 1)"
+    [[ -n "$win" ]] && break
+    kill -0 "$lpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || fail "no window titled $title"
+  sleep 1
+}
+
+# Waits for the program to end and checks its exit code.
+ended() {
+  for _ in $(seq 1 100); do kill -0 "$lpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$lpid" 2>/dev/null && fail "$prog did not end after $1"
+  wait "$lpid"
+  local code=$?
+  lpid=""
+  [[ $code -eq 0 ]] || fail "exit code $code after $1"
+}
+
+click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }

@@ -26,10 +26,11 @@
 #include "world/collision.h"
 #include "world/mob.h"
 #include "world/mobq.h"
-#include "world/stubs.h"
 #include "world/templates.h"
 // World objects, effects, waves and ghosts.
 #include "world/emitter.h"
+#include "world/gun.h"
+#include "world/oil.h"
 #include "world/ghosts.h"
 #include "world/obstacle.h"
 #include "world/terraininfo.h"

@@ -4,7 +4,6 @@
 struct tarnscriptname {
     const char* name;
     const char* group;
-    bool registered;   // bound to its engine operation now
 };
 
 constexpr int kScriptNameCount = 247;

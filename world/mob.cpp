@@ -338,7 +338,7 @@ void tarnmob::takeDamage(int amount, int attacker, bool forced) {
         }
     }
     if (structure_ <= 0) {
-        if (!dead_ && g) tarnnetpending::submitKill(g->getNetSession(), id_, attacker);
+        if (!dead_ && g) g->getNetSession().submitKill(id_, attacker);
         kill();
     }
 }
@@ -616,7 +616,7 @@ void tarnmob::placeMob(float x, float y, float angle) {
     if (sessionMode() != kServer) return;
     setPosition(x, y);
     setAngle(angle);
-    if (tarngame* g = getGame()) tarnnetpending::sendPlaceMob(g->getNetSession(), id_, x, y, angle);
+    if (tarngame* g = getGame()) g->getNetSession().sendMobPlace(id_, x, y, angle);
 }
 
 void tarnmob::setNetTarget(float x, float y, float angle, float velocityX, float velocityY, float spin) {

@@ -8,7 +8,11 @@
 #include "engine/sprite.h"
 #include "world/collision.h"
 #include "world/obstacle.h"
-#include "world/stubs.h"
+#include "world/ai.h"
+#include "world/driveto.h"
+#include "world/gun.h"
+#include "world/netcontroller.h"
+#include "world/oil.h"
 #include "world/templates.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mob records are little-endian byte images");

@@ -4,7 +4,6 @@
 #include <lua.hpp>
 
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 
@@ -28,24 +27,11 @@ TEST(ScriptNames, TableHoldsThe247NamesOnce) {
         EXPECT_EQ(1u, names.count(alias)) << alias;
 }
 
-TEST(ScriptNames, RegisteredColumnMatchesTheRows) {
+TEST(ScriptNames, EveryNameIsARowAndEveryRowAName) {
     std::set<std::string> rows;
     for (const tarnscriptrow* r : allScriptRows()) EXPECT_TRUE(rows.insert(r->name).second) << "twice: " << r->name;
-    std::string owed;
-    int registered = 0;
-    for (const tarnscriptname& n : kScriptNames) {
-        EXPECT_EQ(n.registered, rows.count(n.name) == 1) << n.name;
-        if (n.registered) ++registered;
-        else owed += std::string(owed.empty() ? "" : ", ") + n.name;
-    }
-    for (const std::string& r : rows) {
-        bool known = false;
-        for (const tarnscriptname& n : kScriptNames) known = known || r == n.name;
-        EXPECT_TRUE(known) << "not a name of the script interface: " << r;
-    }
-    std::cout << registered << " of " << kScriptNameCount << " names registered; owed by later work: " << owed
-              << "\n";
-    ::testing::Test::RecordProperty("owed", owed);
+    for (const tarnscriptname& n : kScriptNames) EXPECT_EQ(1u, rows.count(n.name)) << "not registered: " << n.name;
+    EXPECT_EQ(static_cast<size_t>(kScriptNameCount), rows.size()) << "a row that is not a name of the script interface";
 }
 
 TEST(ScriptNames, RegisteredNamesAreFunctionsFromConstruction) {
@@ -54,8 +40,7 @@ TEST(ScriptNames, RegisteredNamesAreFunctionsFromConstruction) {
     ASSERT_NE(nullptr, L);
     for (const tarnscriptname& n : kScriptNames) {
         lua_getglobal(L, n.name);
-        if (n.registered) EXPECT_EQ(LUA_TFUNCTION, lua_type(L, -1)) << n.name;
-        else EXPECT_EQ(LUA_TNIL, lua_type(L, -1)) << n.name << " is bound but not marked registered";
+        EXPECT_EQ(LUA_TFUNCTION, lua_type(L, -1)) << n.name;
         lua_pop(L, 1);
     }
     lua_getglobal(L, "print");

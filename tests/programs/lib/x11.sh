@@ -1,17 +1,23 @@
 # Shared by the program tests: a private X server and window-manager requests.
 
-# start_xvfb FIRST LAST LOGDIR: starts Xvfb on the first free display in
-# FIRST..LAST and waits for its socket; sets disp and xpid.
+# start_xvfb FIRST LAST LOGDIR: starts a private Xvfb and sets disp and xpid once
+# it accepts clients. The server picks a free display itself (-displayfd) and
+# reports it only when it listens, so parallel tests never share or race for a
+# display; FIRST and LAST are kept for the callers and ignored.
 start_xvfb() {
-  local first="$1" last="$2" logdir="$3" n
+  local logdir="$3" n=""
   disp=""
-  for n in $(seq "$first" "$last"); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then disp=":$n"; break; fi
-  done
-  [[ -n "$disp" ]] || { echo "no free X display"; return 1; }
-  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$logdir/xvfb.log" 2>&1 &
+  rm -f "$logdir/xvfb.display"
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
   xpid=$!
-  for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${disp#:} ]] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do
+    n="$(head -n 1 "$logdir/xvfb.display" 2>/dev/null)"
+    [[ -n "$n" ]] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ -n "$n" ]] || { echo "Xvfb did not start:"; cat "$logdir/xvfb.log"; return 1; }
+  disp=":$n"
   return 0
 }
 

@@ -83,8 +83,11 @@ tarncontact tarncollisionbox::getCircleContact(float px, float py, float r) cons
             return c;
         }
     }
-    const int e = getOutsideEdge(edges_, px, py);
-    // A centre inside the box or beyond a corner has no edge to touch.
+    int e = getOutsideEdge(edges_, px, py);
+    // A centre that has passed inside (a small fast circle steps over the edge
+    // in one frame) touches the nearest edge and is pushed out through it.
+    if (e < 0 && containsPoint(px, py)) e = getNearestEdge(edges_, px, py);
+    // A centre beyond a corner, out of its reach, has no edge to touch.
     if (e < 0) return c;
     const tarnedge& edge = edges_[e];
     float tx = 0, ty = 0;

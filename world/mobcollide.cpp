@@ -91,7 +91,9 @@ bool tarnmob::testPolygon(const tarncollisionbox& box) {
     bool all = true;
     for (int e = 0; e < 4; ++e)
         if (!testBorder(lineOf(box.getEdge(e)))) all = false;
-    return all && getPolygonOutsideEdge(box.getEdges(), x_, y_) != -1;
+    // A centre inside the box overlaps too: a small fast circle can step past
+    // the edge band in one frame.
+    return all && (getPolygonOutsideEdge(box.getEdges(), x_, y_) != -1 || box.containsPoint(x_, y_));
 }
 
 bool tarnmob::testBorder(const tarnborder& border) {

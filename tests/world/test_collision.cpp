@@ -101,12 +101,35 @@ TEST(CollisionBox, CircleContacts) {
     EXPECT_EQ(1, c.edge);
     EXPECT_EQ(0.0f, c.penetration);
 
-    // A centre inside the box, or beyond a corner, touches no edge.
-    for (auto p : {std::pair<float, float>{0, 0}, {3, 3}}) {
-        c = b.getCircleContact(p.first, p.second, 0.5f);
-        EXPECT_EQ(0, c.corner + c.edge);
-        EXPECT_EQ(0, c.index);
+    // A centre inside the box touches the nearest edge, at the foot of the
+    // perpendicular, deep enough to be pushed out through it.
+    struct { float x, y; int edge; float fx, fy, pen; } inside[] = {
+        {0, 1.5f, 0, 0, 2, 0.5f + 0.5f},
+        {0.7f, 0, 1, 1, 0, 0.3f + 0.5f},
+        {0.2f, -1.9f, 2, 0.2f, -2, 0.1f + 0.5f},
+        {-0.6f, 0.5f, 3, -1, 0.5f, 0.4f + 0.5f},
+    };
+    for (const auto& p : inside) {
+        c = b.getCircleContact(p.x, p.y, 0.5f);
+        EXPECT_EQ(0, c.corner) << p.edge;
+        EXPECT_EQ(1, c.edge) << p.edge;
+        EXPECT_EQ(p.edge, c.index);
+        EXPECT_NEAR(p.fx, c.x, kEps) << p.edge;
+        EXPECT_NEAR(p.fy, c.y, kEps) << p.edge;
+        EXPECT_NEAR(p.pen, c.penetration, kEps) << p.edge;
     }
+    // Inside a turned box too: its front faces -x.
+    c = t.getCircleContact(-1.8f, 0.3f, 0.2f);
+    EXPECT_EQ(1, c.edge);
+    EXPECT_EQ(0, c.index);
+    EXPECT_NEAR(-2, c.x, kEps);
+    EXPECT_NEAR(0.3f, c.y, kEps);
+    EXPECT_NEAR(0.2f + 0.2f, c.penetration, kEps);
+
+    // Beyond a corner and out of its reach: no contact.
+    c = b.getCircleContact(3, 3, 0.5f);
+    EXPECT_EQ(0, c.corner + c.edge);
+    EXPECT_EQ(0, c.index);
 }
 
 // The normal heading whose direction is (dx, dy).
@@ -215,12 +238,14 @@ TEST_F(MobTests, CirclesMeetStrictly) {
 TEST_F(MobTests, CircleAgainstBox) {
     const int q = box(4, 4, 0, 0);
     struct { float x, y, r; bool meets; const char* what; } cases[] = {
-        {0, 0, 0.5f, false, "centre inside the box"},
+        {0, 0, 0.5f, true, "centre inside the box"},
         {0, 2.4f, 0.5f, true, "over the front edge"},
         {0, 2.6f, 0.5f, false, "short of the front edge"},
         {2.3f, 2.3f, 0.5f, true, "at a corner"},
         {2.4f, 2.4f, 0.5f, false, "off the corner"},
-        {1.0f, 1.5f, 1.0f, false, "centre inside, reaching over an edge"},
+        {1.0f, 1.5f, 1.0f, true, "centre inside, reaching over an edge"},
+        {1.9f, 1.9f, 0.05f, true, "centre inside near a corner, too small to reach it"},
+        {2.1f, 2.1f, 0.05f, false, "centre beyond the corner, out of its reach"},
     };
     for (const auto& c : cases) {
         const int s = circle(c.r, c.x, c.y);
@@ -293,6 +318,9 @@ TEST_F(MobTests, BordersAndPassingThem) {
     EXPECT_EQ(6, mob(c)->getBordersPassed());
     mob(c)->setPosition(-2.5f, 7.5f);
     EXPECT_TRUE(mob(c)->testMob(*mob(wall)));
+    // Not even with its centre inside the box.
+    mob(c)->setPosition(0, 10);
+    EXPECT_FALSE(mob(c)->testMob(*mob(wall)));
 }
 
 TEST_F(MobTests, Obstacles) {
@@ -307,6 +335,8 @@ TEST_F(MobTests, Obstacles) {
     EXPECT_TRUE(mob(c)->testObstacle(*o));
     EXPECT_TRUE(mob(q)->testObstacle(*o));
     mob(c)->setPosition(10, 0);  // wholly inside, clear of the corners
+    EXPECT_TRUE(mob(c)->testObstacle(*o));
+    mob(c)->setPosition(10, 3.5f);  // beyond the front edge, out of reach
     EXPECT_FALSE(mob(c)->testObstacle(*o));
     mob(q)->setPosition(6.5f, 0);
     EXPECT_FALSE(mob(q)->testObstacle(*o));

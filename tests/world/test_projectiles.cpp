@@ -239,6 +239,42 @@ TEST_F(ProjectileTest, BulletFliesIntoACarThroughTheWorld) {
     EXPECT_EQ(100 - 12, game->getMob(victim)->getStructure());
 }
 
+// A small fast bullet steps more than its own size in a frame, so its centre
+// often lands inside the car without ever touching the edge band: that must
+// still be a hit, whatever the frame time and wherever the shot starts.
+TEST_F(ProjectileTest, SmallFastBulletsHitACarStraightAhead) {
+    tarncartype wide = carTypeDefaults();
+    wide.width = 30;
+    wide.length = 20;
+    wide.maxStructure = wide.startStructure = 1000;
+    const int carType = game->addCarType(wide);
+    tarnbullettype t = plainType();
+    t.size = 0.5f;
+    t.mass = 1.0f;
+    t.impactDamage = 1;
+    const int bulletType = type(t);
+    int shots = 0, hits = 0;
+    for (double dt : {1.0 / 144, 1.0 / 60, 1.0 / 30, 0.05}) {
+        for (int k = 0; k < 40; ++k) {
+            for (int i = 0; i < tarngame::kMobs; ++i)
+                if (game->isMobInUse(i)) game->removeMob(i);
+            const int car = game->addBeing(carType, 0, 40, 0, 2);
+            // Start points spread over one frame's flight and across the car.
+            const float startY = static_cast<float>(80.0 * dt * k / 40.0);
+            const float startX = -12.0f + 24.0f * static_cast<float>(k % 7) / 6.0f;
+            const int slot = game->addBullet(bulletType, startX, startY, 0, 80.0f, -1, -1, -1000);
+            ASSERT_NE(-1, car);
+            ASSERT_NE(-1, slot);
+            for (int i = 0; i < 200 && game->isMobInUse(slot) && bullet(slot)->getY() < 60; ++i)
+                game->frameStep(dt);
+            ++shots;
+            if (game->getMob(car)->getStructure() < 1000) ++hits;
+            else ADD_FAILURE() << "missed: dt " << dt << " from (" << startX << ", " << startY << ")";
+        }
+    }
+    EXPECT_EQ(shots, hits);
+}
+
 TEST_F(ProjectileTest, TrailLeavesParticlesByItsChance) {
     struct Case { int chance; bool particles; };
     for (const Case& c : {Case{0, false}, Case{100, true}}) {

@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
         {"aim_state11.dds", dds(aim(true, true))},
         {"aim_shadow.dds", dds(aimShadow())},
         {"color_white.dds", dds(plain(0xFFFFFFFFu))},
+        {"blank.dds", dds(plain(0x00000000u))},
         {"terraininfo_blank.tga", blankTerrain()},
         {"ui_arrow_right.dds", dds(arrow(true))},
         {"ui_arrow_left.dds", dds(arrow(false))},

@@ -3,13 +3,10 @@
 
 -- Templates, textures, sounds and music are loaded once: texture and sound
 -- slots are never given back, so a script that runs again must not reload them.
+-- Every texture, sound and song of the bundled game, into named globals.
+gofile("common/assets.lua")
+
 if not baseLoaded then
-  texDefault = addTexture("default.dds")
-  texWhite = addTexture("white.dds")
-
-  sndImpact = addSoundFX("MS_ImpactDefault.wav")
-  loopEngine = addSoundLoop("ML_SkidCon.wav")
-
   -- Particles: width, height, life and growth in world units and seconds.
   elemDust = addVisualElement(texWhite, false, 1.5, 1.5, 0.8, false, true, 2, 2)
   elemSpark = addVisualElement(texWhite, true, 0.4, 0.4, 0.3, false, true, 0, 0)
@@ -30,7 +27,6 @@ if not baseLoaded then
   gunOil = addOilGunType(-1, 300, 1, "Oil Slick", 10, 1, 3, 5, 1, oilSlick, texWhite, sndImpact)
   carDemo = addCarType("Demo", 3000, 2, 10, texDefault, texDefault, texDefault, texDefault, texDefault)
 
-  addSong("tarn_theme.ogg", "Tarnwicket Theme")
   baseLoaded = true
 end
 

@@ -37,7 +37,7 @@ TEST_F(BundledScripts, SetupRunsInitFromTheDataDirectory) {
     EXPECT_EQ(2, game->getVisualEffect(0).stageCount);
     EXPECT_GE(game->getDustElement(), 0);
     EXPECT_FLOAT_EQ(100.0f, game->getCameraHeight());
-    EXPECT_EQ(1, game->getSound().getSongCount());
+    EXPECT_GE(game->getSound().getSongCount(), 3);
     EXPECT_STREQ("Cannon", game->getGunTypeInfo(0).name);
     bool done = false;
     // print ends every piece with a blank.

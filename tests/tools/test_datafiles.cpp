@@ -2,6 +2,7 @@
 // folder with exactly that case: Linux file names are case-sensitive.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,8 +22,10 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-// Where a named file lives, by its kind.
-fs::path resolve(std::string name) {
+// Where a named file lives, by its kind. Comic pages are named without their
+// folder (the comic adds it), so an image on a line that speaks of the comic
+// is a page.
+fs::path resolve(std::string name, bool comicLine) {
     for (auto& c : name)
         if (c == '\\') c = '/';
     auto strip = [&](const std::string& prefix) {
@@ -31,6 +34,8 @@ fs::path resolve(std::string name) {
     fs::path ext = fs::path(name).extension();
     fs::path root = fs::path(sourceDir()) / "data";
     if (name.rfind("comic/", 0) == 0) return root / name;
+    const bool image = ext == ".dds" || ext == ".tga" || ext == ".png" || ext == ".jpg" || ext == ".bmp";
+    if (image && comicLine) return root / "comic" / name;
     if (ext == ".dds" || ext == ".tga" || ext == ".png" || ext == ".jpg" || ext == ".bmp") {
         strip("textures/");
         return root / "textures" / name;
@@ -74,11 +79,14 @@ TEST(DataFiles, EveryNamedFileExistsWithItsCase) {
         std::string line;
         while (std::getline(lines, line)) {
             if (line.find('"') == std::string::npos) continue;
+            std::string lower = line;
+            for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+            const bool comicLine = lower.find("comic") != std::string::npos;
             for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it) {
                 std::string name = (*it)[1];
                 if (name.find('/') == 0 || name.find("..") != std::string::npos) continue;
                 if (kScriptsOfLaterParts.count(name)) continue;
-                fs::path where = resolve(name);
+                fs::path where = resolve(name, comicLine);
                 EXPECT_TRUE(fs::exists(where)) << src.filename() << " names \"" << name << "\": no " << where;
                 ++checked;
             }

@@ -384,6 +384,13 @@ public:
     }
     // The library clock (ms), 0 without a network backend.
     static uint32_t netTime();
+    // Whether a received time is newer than the last one taken, so that the
+    // last update and inputs times only grow: compared as serial numbers (the
+    // 32-bit clock wraps after 49 days), and 0, the value before anything
+    // was taken, takes any time.
+    static bool isNewerTime(uint32_t time, uint32_t last) {
+        return last == 0 || static_cast<int32_t>(time - last) > 0;
+    }
 
 private:
     friend struct tarnrpcdispatch;

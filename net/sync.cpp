@@ -120,7 +120,7 @@ void tarnnetsession::onServerUpdate(plat::BitStream& in, int slot, plat::PlayerI
     if (!(in.readUInt32(time) && in.readBytes(&r, sizeof r)))
         return ignored(tarnrpc::kServerReceiveUpdate, "short payload");
     tarnnetplayer& s = slots_[slot];
-    if (!(time > s.lastUpdateTime)) return;  // an older copy than the last one
+    if (!isNewerTime(time, s.lastUpdateTime)) return;  // an older copy than the last one
     s.lastUpdateTime = time;
     const float lead = transitSeconds(netTime(), time);
     // A client steers only the car its slot holds.
@@ -151,7 +151,7 @@ void tarnnetsession::onClientUpdate(plat::BitStream& in, int, plat::PlayerId) {
     uint32_t time;
     int32_t count;
     if (!in.readUInt32(time)) return ignored(tarnrpc::kClientReceiveUpdate, "short payload");
-    if (!(time > lastUpdateTime_)) return;  // not newer than the last one
+    if (!isNewerTime(time, lastUpdateTime_)) return;  // not newer than the last one
     if (!in.readInt32(count)) return ignored(tarnrpc::kClientReceiveUpdate, "short payload");
     if (count < 0 || count > tarngame::kMobs) return ignored(tarnrpc::kClientReceiveUpdate, "bad count");
     // The whole call is read before anything changes: a broken one changes nothing.
@@ -201,7 +201,7 @@ void tarnnetsession::onInputs(plat::BitStream& in, int, plat::PlayerId) {
     uint32_t time;
     int32_t count;
     if (!in.readUInt32(time)) return ignored(tarnrpc::kClientReceiveInputs, "short payload");
-    if (!(time > lastInputsTime_)) return;
+    if (!isNewerTime(time, lastInputsTime_)) return;
     if (!in.readInt32(count)) return ignored(tarnrpc::kClientReceiveInputs, "short payload");
     if (count < 0 || count > tarngame::kMobs) return ignored(tarnrpc::kClientReceiveInputs, "bad count");
     std::vector<tarnnetinput> entries(static_cast<size_t>(count));

@@ -22,10 +22,15 @@ constexpr unsigned kMaxConnections = 1024;
 constexpr enet_uint32 kTimeoutMin = 5000;
 constexpr enet_uint32 kTimeoutMax = 10000;
 
+// The library clock starts at an hour rather than at 0, so that a time restated
+// as "now minus its transit" early in a process still lies after the clock's
+// start (net.cpp keeps it there in any case).
+constexpr uint32_t kClockStartMs = 3600u * 1000u;
+
 uint32_t clockMs() {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    return kClockStartMs + static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
 bool ensureEnet() {

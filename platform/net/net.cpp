@@ -145,9 +145,14 @@ bool NetInterface::queueMessage(PlayerId from, const uint8_t* data, size_t lengt
         item.bits = call.bits;
         if (call.shifted && call.bits >= 32) {
             // The sender sent the time's age; on our clock the time lies that
-            // long before the message left, which was about half a round trip ago.
+            // long before the message left, which was about half a round trip
+            // ago. It never lies before our clock's start: a young clock and an
+            // unsettled round-trip estimate must not wrap it round to the
+            // far future, which would make every later time look older.
             uint8_t* p = reinterpret_cast<uint8_t*>(&item.bytes[0]);
-            wire::writeLE32(p, now() - wire::readLE32(p) - halfRoundTripMs);
+            const uint32_t at = now();
+            const uint64_t transit = uint64_t(wire::readLE32(p)) + halfRoundTripMs;
+            wire::writeLE32(p, transit < at ? at - static_cast<uint32_t>(transit) : 0);
         }
         impl_->queue.push_back(std::move(item));
         return true;

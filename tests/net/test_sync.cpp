@@ -3,7 +3,12 @@
 // client reports its own car and steers nothing else.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "net_fixture.h"
+#include "platform/backend.h"
+#include "platform/net/enet_net.h"
 #include "world/netcontroller.h"
 
 namespace {
@@ -96,6 +101,21 @@ TEST_F(Sync, AnUpdateNoNewerThanTheLastIsIgnored) {
     EXPECT_FLOAT_EQ(1.0f, cg().getMob(mob)->getNetX());
     EXPECT_TRUE(cg().getMob(mob)->isSynced());
     EXPECT_EQ(0, sentCount("netServerReceiveRequestMobInfo"));
+}
+
+// The last update and inputs times only grow, also across the 32-bit wrap of
+// the clock; before anything was taken any time is taken.
+TEST(SyncTimes, NewerIsASerialNumberComparison) {
+    struct Case {
+        uint32_t time, last;
+        bool newer;
+    };
+    for (const Case& c : {Case{5, 4, true}, Case{4, 4, false}, Case{3, 4, false}, Case{0, 0, true},
+                          Case{0xFFFFFFF0u, 0, true}, Case{5, 0xFFFFFFF0u, true}, Case{0xFFFFFFF0u, 5, false},
+                          Case{0x80000010u, 0x10u, false}}) {
+        SCOPED_TRACE(testing::Message() << c.time << " after " << c.last);
+        EXPECT_EQ(c.newer, tarnnetsession::isNewerTime(c.time, c.last));
+    }
 }
 
 TEST_F(Sync, AMissingMobIsAskedForInEveryUpdateUntilItArrives) {
@@ -267,6 +287,93 @@ TEST_F(Sync, NoOwnReportBeforeTheFirstPlayerList) {
     net().clearSentCalls();
     for (int i = 0; i < 5; ++i) tickOf(c);
     EXPECT_EQ(0, sentCount("netServerReceiveUpdate"));
+}
+
+// Two games over ENet on 127.0.0.1 with the library's own clock and
+// round-trip estimate. The server is slow while the client connects, as a
+// loaded host is, so the client's estimate is large when its first updates
+// come, while its clock may be young. From then on the client must keep
+// taking the server's state and controls, and the server the client's car.
+TEST(SyncOverUdp, StateKeepsFlowingBothWaysFromTheFirstUpdate) {
+    plat::EnetNetSystem enet;
+    HeadlessGame server(serverOptions());
+    HeadlessGame client(clientOptions());
+    plat::NetSystem* saved = plat::backend().net;
+    plat::backend().net = &enet;
+    tarnnetsession& ss = server->getNetSession();
+    tarnnetsession& cs = client->getNetSession();
+    server.game->makeCurrent();
+    const int car = server->addMob(-1, 2, 2, 5, 6, 1.0f, 0.5f, 100.0f, false);
+    const int other = server->addMob(-1, 2, 2, -5, -6, 1.0f, 0.5f, 100.0f, false);
+    if (!ss.startServer(false)) {
+        plat::backend().net = saved;
+        GTEST_SKIP() << "UDP port " << kTarnGamePort << " is taken";
+    }
+    client.game->makeCurrent();
+    ASSERT_TRUE(cs.startClient("127.0.0.1"));
+
+    // Real time: the client updates every 10 ms; the server every
+    // `serverEveryMs`; each side's fixed tick every 50 ms.
+    using clock = std::chrono::steady_clock;
+    auto serverLast = clock::now(), serverTick = serverLast, clientTick = serverLast;
+    bool assigned = false;
+    auto run = [&](double seconds, int serverEveryMs, const std::function<bool()>& done) {
+        const auto until = clock::now() + std::chrono::duration<double>(seconds);
+        while (clock::now() < until && !done()) {
+            const auto now = clock::now();
+            if (now - serverLast >= std::chrono::milliseconds(serverEveryMs)) {
+                serverLast = now;
+                server.game->makeCurrent();
+                ss.update(0.01);
+                if (now - serverTick >= std::chrono::milliseconds(50)) {
+                    serverTick = now;
+                    ss.tick();
+                }
+                if (!assigned && ss.getSlot(1).inUse && cs.getLocalSlot() == 1 && client->isMobInUse(car))
+                    assigned = ss.assignClientMob(car, 1);
+            }
+            client.game->makeCurrent();
+            cs.update(0.01);
+            if (now - clientTick >= std::chrono::milliseconds(50)) {
+                clientTick = now;
+                cs.tick();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    run(10, 400, [&] { return cs.getClient()->isConnected(); });
+    ASSERT_TRUE(cs.getClient()->isConnected());
+    run(10, 10, [&] { return client->getPlayerMob() == car; });
+    ASSERT_EQ(car, client->getPlayerMob()) << "the client never got its car";
+
+    // The server moves the other mob, the client its own car.
+    server.game->makeCurrent();
+    server->getMob(other)->setPosition(40, -30);
+    client.game->makeCurrent();
+    client->getMob(car)->setPosition(-25, 12);
+    run(10, 10, [&] {
+        return client->getMob(other)->getNetX() == 40.0f && server->getMob(car)->getNetX() == -25.0f;
+    });
+    EXPECT_FLOAT_EQ(40.0f, client->getMob(other)->getNetX());
+    EXPECT_FLOAT_EQ(-30.0f, client->getMob(other)->getNetY());
+    EXPECT_FLOAT_EQ(-25.0f, server->getMob(car)->getNetX());
+    EXPECT_FLOAT_EQ(12.0f, server->getMob(car)->getNetY());
+
+    // And it goes on: every stream keeps being accepted.
+    const uint32_t update = cs.getLastUpdateTime(), inputs = cs.getLastInputsTime(),
+                   own = ss.getSlot(1).lastUpdateTime;
+    run(0.6, 10, [] { return false; });
+    EXPECT_GT(int32_t(cs.getLastUpdateTime() - update), 0);
+    EXPECT_GT(int32_t(cs.getLastInputsTime() - inputs), 0);
+    EXPECT_GT(int32_t(ss.getSlot(1).lastUpdateTime - own), 0);
+    EXPECT_LT(cs.getSnapshotAge(), 1.0f);
+
+    client.game->makeCurrent();
+    cs.stop();
+    server.game->makeCurrent();
+    ss.stop();
+    plat::backend().net = saved;
+    client.game->makeCurrent();
 }
 
 } // namespace

@@ -213,18 +213,57 @@ TEST_F(Enet, OfflinePingsGetTheResponseOnTheGamePort) {
     EXPECT_EQ(pongs[0].data.size(), 6u);
 }
 
+// The first calls of a connection arrive while ENet's round-trip estimate still
+// starts from its default of 500 ms, in a process whose clock may have just
+// begun: a restated time must still lie at or before the receiver's present,
+// as a plain unsigned count (no wrap below the clock's start), and the
+// estimated transit stays small.
 TEST_F(Enet, ShiftedTimestampsComeBackOnTheReceiversClock) {
+    // The server answers the connection slowly, as a loaded host does, so the
+    // client's estimate is large when the first calls come.
     auto client = net.createClient();
-    join(*client);
-    uint32_t stamp = 0;
-    bool got = false;
-    server->registerRpc("netServerReceiveUpdate", [&](BitStream& in, PlayerId) { got = in.readUInt32(stamp); });
-    BitStream s;
-    s.writeUInt32(net.time());
-    ASSERT_TRUE(client->rpc("netServerReceiveUpdate", s, kMediumPriority, kUnreliable, 0, true));
-    ASSERT_TRUE(pumpUntil({server.get(), client.get()}, {&serverGot, &clientGot}, [&] { return got; }));
-    // Now minus the stamp is the estimated transit: small, never wrapped around.
-    EXPECT_LT(net.time() - stamp, 2000u);
+    ASSERT_TRUE(client->connect("127.0.0.1", port, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!client->isConnected() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (Packet* p = server->receive()) server->deallocatePacket(p);
+        for (int i = 0; i < 30; ++i) {
+            while (Packet* p = client->receive()) client->deallocatePacket(p);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(client->isConnected());
+    std::vector<uint32_t> stamps, heardAt;
+    server->registerRpc("netServerReceiveUpdate", [&](BitStream& in, PlayerId) {
+        uint32_t t;
+        if (in.readUInt32(t)) {
+            stamps.push_back(t);
+            heardAt.push_back(net.time());
+        }
+    });
+    client->registerRpc("netClientReceiveUpdate", [&](BitStream& in, PlayerId) {
+        uint32_t t;
+        if (in.readUInt32(t)) {
+            stamps.push_back(t);
+            heardAt.push_back(net.time());
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        BitStream up, down;
+        up.writeUInt32(net.time());
+        down.writeUInt32(net.time());
+        ASSERT_TRUE(client->rpc("netServerReceiveUpdate", up, kMediumPriority, kUnreliable, 0, true));
+        ASSERT_TRUE(server->rpc("netClientReceiveUpdate", down, kHighPriority, kReliable, 0, kUnassignedPlayerId,
+                                true, true));
+        const size_t want = 2 * (i + 1);
+        ASSERT_TRUE(pumpUntil({server.get(), client.get()}, {&serverGot, &clientGot},
+                              [&] { return stamps.size() >= want; }));
+    }
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(stamps[i], heardAt[i]);
+        EXPECT_LT(heardAt[i] - stamps[i], 2000u);
+    }
 }
 
 TEST_F(Enet, PortsAreExclusiveAndFreedOnDisconnect) {

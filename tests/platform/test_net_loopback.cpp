@@ -275,6 +275,15 @@ TEST_F(Loopback, ShiftedTimestampsArriveOnTheReceiversClock) {
     // Age at sending (30) plus the transit (half the round trip: 50).
     EXPECT_EQ(net.time() - received, 80u);
     EXPECT_EQ(plain, stamped) << "without the flag the payload is untouched";
+
+    // A transit longer than the clock has run restates the time as the clock's
+    // start, never as a count wrapped round below it.
+    net.setPing(60000);
+    BitStream late;
+    late.writeUInt32(net.time());
+    ASSERT_TRUE(c->rpc("netServerReceiveUpdate", late, kMediumPriority, kUnreliable, 0, true));
+    drain(*server);
+    EXPECT_EQ(received, 0u);
 }
 
 TEST_F(Loopback, DroppedUnreliableCallsLeaveReliableOnesInOrder) {

@@ -53,6 +53,7 @@ void tarnbullet::init(int bulletType, int shooter, int shooterTeam, float range)
     damageable_ = true;
     dead_ = false;
     stopped_ = 0;
+    flightTime_ = 0;
 
     blast_ = t.blast != 0;
     blastDamage_ = t.blastDamage;
@@ -105,6 +106,12 @@ void tarnbullet::physics(double dt) {
                 ownerMob_ = -1;
             }
         }
+    } else if (!fused_ && sessionMode() != tarngunnet::kClient) {
+        // A held trigger in a level without borders would otherwise fill the
+        // mob table with bullets that never end. It struck nothing, so it goes
+        // without hit effect or blast; a client's copy goes with the server's.
+        flightTime_ += t;
+        if (flightTime_ >= kStrayLifetime) kill();
     }
 }
 

@@ -12,6 +12,10 @@ class tarnbullet : public tarnmob {
 public:
     // Below this the range left means "unlimited".
     static constexpr float kUnlimited = -100.0f;
+    // Seconds an unlimited, unfused bullet flies before it ends unseen: without
+    // borders nothing else would end it. The lifetime a temporary mob gets on a
+    // server.
+    static constexpr float kStrayLifetime = 6.0f;
 
     tarnbullet();
     ~tarnbullet() override;
@@ -40,6 +44,7 @@ public:
     float getRangeLeft() const { return rangeLeft_; }
     float getInitialRange() const { return initialRange_; }
     float getFuseTimer() const { return fuseTimer_; }
+    float getFlightTime() const { return flightTime_; }
     bool isFused() const { return fused_; }
     bool landsAtEnd() const { return lands_; }
     bool isStopped() const { return stopped_ != 0.0f; }
@@ -77,5 +82,6 @@ private:
     float rangeLeft_ = 0;
     float initialRange_ = 0;
     float stopped_ = 0;
+    float flightTime_ = 0;
     int shooter_ = -1;
 };

@@ -69,6 +69,24 @@ TEST_F(GunNet, TheServersShotsReachTheClients) {
     EXPECT_EQ(-1, cg().getOilOwner(0));
 }
 
+TEST_F(GunNet, AStrayBulletsFlightEndsOnTheServerNotByTheClientsClock) {
+    const int shooter = addServerMob(0, 0);
+    ASSERT_TRUE(sg().setWeapon(shooter, 1, bulletGun, false));
+    fire(sg(), shooter);
+    const int slot = shooter + 1;
+    pump();
+    for (tarngame* g : {&sg(), &cg()}) {
+        g->makeCurrent();
+        auto* b = dynamic_cast<tarnbullet*>(g->getMob(slot));
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(-1000.0f, b->getRangeLeft());
+        for (int i = 0; i < 62; ++i) b->update(0.1);
+    }
+    EXPECT_TRUE(sg().getMob(slot)->isDead());
+    // The client's copy waits for the server's word.
+    EXPECT_FALSE(cg().getMob(slot)->isDead());
+}
+
 TEST_F(GunNet, AClientsGunsSpawnNothing) {
     cg().makeCurrent();
     const int mob = cg().addMob(-1, 2, 2, 30, 30, 1, 1, 0.1f, false);

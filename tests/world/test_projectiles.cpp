@@ -4,6 +4,7 @@
 // (steering, detonation, explosion, the network record).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -138,13 +139,28 @@ TEST_F(ProjectileTest, RangeEndsTheFlight) {
     }
 }
 
-TEST_F(ProjectileTest, UnlimitedRangeNeverRunsOut) {
-    const int slot = game->addBullet(type(plainType()), 0, 0, 0, 1.0f, -1, -1, -1000);
+TEST_F(ProjectileTest, UnlimitedRangeNeverRunsOutButTheFlightEnds) {
+    tarnbullettype t = plainType();
+    t.hitEffect = effect;
+    const int slot = game->addBullet(type(t), 0, 0, 0, 1.0f, -1, -1, -1000);
     tarnbullet* b = bullet(slot);
-    step(b, 50, 0.5);
+    const int emitters = emittersInUse();
+    step(b, 5.9, 0.1);
     EXPECT_FALSE(b->isDead());
     EXPECT_EQ(-1000.0f, b->getRangeLeft());
     EXPECT_EQ(2.0f, b->getShadowHeight());
+    // Its flight ends after the stray's lifetime, quietly: it struck nothing.
+    step(b, 0.2, 0.1);
+    EXPECT_TRUE(b->isDead());
+    EXPECT_EQ(emitters, emittersInUse());
+
+    // A fused bullet keeps flying until its fuse ends it.
+    t.fuse = 20;
+    const int fused = game->addBullet(type(t), 0, 0, 0, 1.0f, -1, -1, -1000);
+    step(bullet(fused), 19.5, 0.5);
+    EXPECT_FALSE(bullet(fused)->isDead());
+    step(bullet(fused), 1, 0.5);
+    EXPECT_TRUE(bullet(fused)->isDead());
 
     const int ranged = game->addBullet(type(plainType()), 0, 0, 0, 1.0f, -1, -1, 20);
     step(bullet(ranged), 0.5, 0.1);
@@ -273,6 +289,35 @@ TEST_F(ProjectileTest, SmallFastBulletsHitACarStraightAhead) {
         }
     }
     EXPECT_EQ(shots, hits);
+}
+
+// A level without borders: a held trigger of a fast gun never leaves the mob
+// table without a free slot for anything else.
+TEST_F(ProjectileTest, AHeldTriggerNeverFillsTheMobTable) {
+    game->setGameMode(2);
+    tarnguntype g = bulletGunTypeDefaults();
+    g.bullet.bulletType = type(plainType());
+    g.bullet.fireInterval = 0.05f;
+    g.bullet.clipSize = 1000;
+    g.bullet.bulletSpeed = 8.0f;   // 80 units a second
+    g.bullet.turnLimit = kPi;
+    const int gun = game->addBulletGunType(g);
+    const int shooter = game->addMob(-1, 4, 8, 0, 0, 1, 1, 0.1f, false);
+    game->getMob(shooter)->setSelfDriven(true);   // its guns run with its update
+    ASSERT_TRUE(game->setWeapon(shooter, 1, gun, false));
+    int most = 0, shots = 0;
+    const int seconds = 20;
+    for (int frame = 0; frame < 60 * seconds; ++frame) {
+        tarnmob* m = game->getMob(shooter);
+        shots += m->fireWeapon1(false, false, 0, 1000) ? 1 : 0;
+        game->frameStep(1.0 / 60.0);
+        most = std::max(most, game->getMobCount());
+        ASSERT_NE(-1, game->getFreeMobSlot()) << "table full after " << frame / 60.0 << " s";
+    }
+    // A shot every fourth frame: 15 a second, so the table would be full in 9 s.
+    EXPECT_GT(shots, 14 * seconds);
+    // The shooter and the bullets of one lifetime.
+    EXPECT_LE(most, 1 + static_cast<int>(shots / seconds * tarnbullet::kStrayLifetime) + 2);
 }
 
 TEST_F(ProjectileTest, TrailLeavesParticlesByItsChance) {

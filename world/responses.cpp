@@ -76,13 +76,17 @@ pair pairOf(const tarnhitevent& ev, const tarnmob& a, const tarnmob& b) {
     return r;
 }
 
-// The inelastic part: each body loses its impact momentum and both gain the
-// common share along the heading of the total.
+// The inelastic part: each body loses its impact momentum and both share the
+// total momentum by their masses. The shares come from the length of the total,
+// not the sum of the two lengths: bodies meeting head-on would otherwise gain
+// momentum from nothing, and equal bodies meeting straight on (a total of zero,
+// whose heading means nothing) would both be thrown the same way sideways.
 void inelastic(const pair& p, tarnmob& a, tarnmob& b) {
     a.push(-p.k * length(p.p1), heading(p.p1));
     b.push(-p.k * length(p.p2), heading(p.p2));
-    const float c = wrapAngle(heading(vec{p.p1.x + p.p2.x, p.p1.y + p.p2.y}));
-    const float total = length(p.p1) + length(p.p2);
+    const vec sum{p.p1.x + p.p2.x, p.p1.y + p.p2.y};
+    const float c = wrapAngle(heading(sum));
+    const float total = length(sum);
     a.push(p.k * total * p.f1, c);
     b.push(p.k * total * p.f2, c);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/mathutil.h"
 #include "support/test_support.h"
@@ -154,6 +155,79 @@ TEST_F(Responses, BoxesHeadOnConserveMomentum) {
     EXPECT_NEAR(before, mob(a)->getVelocityY() + 2 * mob(b)->getVelocityY(), 1e-3);
     EXPECT_LT(mob(a)->getVelocityY(), mob(b)->getVelocityY()) << "they move apart";
     EXPECT_LT(mob(a)->getY(), 0.0f);
+}
+
+// Momentum before and after one collision pass, over crashes of circles and
+// boxes: head-on, rear-end and oblique, equal and unequal. Oblique box contacts
+// are taken without restitution, where no share of the impulse goes into a turn.
+TEST_F(Responses, CrashesConserveMomentum) {
+    struct Crash {
+        const char* what;
+        bool boxes;
+        float m1, m2, r1, r2;
+        float ax, ay, avx, avy;
+        float bx, by, bvx, bvy;
+        float bw;   // the second box's width (boxes are 2 x 2 otherwise)
+    };
+    const Crash crashes[] = {
+        {"equal circles head-on", false, 3, 3, 0.9f, 0.9f, 0, 0, 0, 20, 0, 1.9f, 0, -20, 0},
+        {"unequal circles head-on", false, 1, 4, 0.7f, 0.7f, 0, 0, 0, 30, 0, 1.9f, 0, -5, 0},
+        {"circles, one at rest", false, 2, 3, 0.5f, 0.8f, 0, 0, 0, 12, 0, 1.9f, 0, 0, 0},
+        {"circles rear-end", false, 2, 2, 0.9f, 0.9f, 0, 0, 0, 25, 0, 1.9f, 0, 5, 0},
+        {"circles oblique", false, 1, 2, 0.6f, 0.9f, 0, 0, 3, 15, 0.8f, 1.7f, -9, -2, 0},
+        {"circles crossing without restitution", false, 2, 1, 0, 1, 0, 0, 0, 12, 1.2f, 1.3f, -10, 0, 0},
+        {"equal boxes head-on", true, 3, 3, 0.9f, 0.9f, 0, 0, 0, 20, 0, 1.9f, 0, -20, 1.6f},
+        {"unequal boxes head-on", true, 1, 2, 0.9f, 0.9f, 0, 0, 0, 12, 0, 1.9f, 0, -3, 1.6f},
+        {"boxes rear-end", true, 2, 3, 0.9f, 0.9f, 0, 0, 0, 30, 0, 1.9f, 0, 8, 1.6f},
+        {"boxes crossing without restitution", true, 2, 3, 0, 0.9f, 0, 0, 0, 15, 0.5f, 1.9f, -12, 0, 1.6f},
+    };
+    for (const Crash& c : crashes) {
+        const int a = c.boxes ? box(c.ax, c.ay, 2, 2, c.m1, c.r1) : circle(c.ax, c.ay, c.m1, c.r1);
+        const int b = c.boxes ? box(c.bx, c.by, c.bw, 2, c.m2, c.r2) : circle(c.bx, c.by, c.m2, c.r2);
+        velocity(a, c.avx, c.avy);
+        velocity(b, c.bvx, c.bvy);
+        const float px = c.m1 * c.avx + c.m2 * c.bvx, py = c.m1 * c.avy + c.m2 * c.bvy;
+        pass();
+        EXPECT_EQ(b, mob(a)->getLastMobTouched()) << c.what;
+        EXPECT_NE(c.avy, mob(a)->getVelocityY()) << c.what << ": the crash changed nothing";
+        const float qx = c.m1 * mob(a)->getVelocityX() + c.m2 * mob(b)->getVelocityX();
+        const float qy = c.m1 * mob(a)->getVelocityY() + c.m2 * mob(b)->getVelocityY();
+        EXPECT_NEAR(px, qx, 1e-3f * (1 + std::fabs(px))) << c.what;
+        EXPECT_NEAR(py, qy, 1e-3f * (1 + std::fabs(py))) << c.what;
+        game->removeMob(a);
+        game->removeMob(b);
+    }
+}
+
+// Two equal cars driving straight at each other through the world, along
+// several headings and at several speeds: what happens to one happens mirrored
+// to the other, and neither is thrown sideways.
+TEST_F(Responses, ASymmetricHeadOnCrashOfEqualCarsStaysSymmetric) {
+    const int carType = game->addCarType(carTypeDefaults());
+    for (float heading : {0.0f, kPi / 2, kPi}) {
+        for (float speed : {10.0f, 25.0f, 40.0f}) {
+            for (int i = 0; i < tarngame::kMobs; ++i)
+                if (game->isMobInUse(i)) game->removeMob(i);
+            float dx = 0, dy = 0;
+            getHeadingVector(1, heading, dx, dy);
+            const int a = game->addBeing(carType, -12 * dx, -12 * dy, heading, 1);
+            const int b = game->addBeing(carType, 12 * dx, 12 * dy, heading + kPi, 2);
+            velocity(a, speed * dx, speed * dy);
+            velocity(b, -speed * dx, -speed * dy);
+            for (int f = 0; f < 120; ++f) game->frameStep(1.0 / 60);
+            const tarnmob* A = mob(a);
+            const tarnmob* B = mob(b);
+            const std::string what = "heading " + std::to_string(heading) + " speed " + std::to_string(speed);
+            ASSERT_EQ(b, A->getLastMobTouched()) << what;
+            EXPECT_NEAR(0.0f, A->getVelocityX() + B->getVelocityX(), 1e-3f) << what;
+            EXPECT_NEAR(0.0f, A->getVelocityY() + B->getVelocityY(), 1e-3f) << what;
+            EXPECT_NEAR(0.0f, A->getX() + B->getX(), 1e-3f) << what;
+            EXPECT_NEAR(0.0f, A->getY() + B->getY(), 1e-3f) << what;
+            // Across the line of the crash.
+            EXPECT_NEAR(0.0f, A->getVelocityY() * dx - A->getVelocityX() * dy, 1e-3f) << what;
+            EXPECT_NEAR(0.0f, B->getVelocityY() * dx - B->getVelocityX() * dy, 1e-3f) << what;
+        }
+    }
 }
 
 TEST_F(Responses, RayHitsPushTurnAndDamage) {

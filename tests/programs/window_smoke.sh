@@ -27,10 +27,17 @@ done
 if [[ -z "$found" ]]; then
   echo "no window titled Tarnwicket"; cat "$tmp/game.log"; exit 1
 fi
-sleep 2
-DISPLAY="$disp" import -window root "$tmp/shot.png" || { echo "screenshot failed"; exit 1; }
-# A spot away from the cursor (centre) and the debug texts (top): the clear colour.
-pixel="$(convert "$tmp/shot.png" -format '%[pixel:p{100,650}]' info:)"
+# A spot away from the cursor (centre) and the debug texts (top) shows the
+# clear colour once the first frame is drawn; start-up (the scripts loading
+# every texture and sound) takes longer on a loaded machine, so wait for it.
+pixel=""
+for _ in $(seq 1 200); do
+  DISPLAY="$disp" import -window root "$tmp/shot.png" || { echo "screenshot failed"; exit 1; }
+  pixel="$(convert "$tmp/shot.png" -format '%[pixel:p{100,650}]' info:)"
+  [[ "$pixel" == "srgb(255,173,55)" ]] && break
+  kill -0 "$gpid" 2>/dev/null || break
+  sleep 0.1
+done
 echo "pixel: $pixel"
 kill -TERM "$gpid"
 code=0

@@ -116,6 +116,25 @@ TEST_F(Waves, EachWaveWaitsForItsThresholdThenTheStageEnds) {
     EXPECT_TRUE(headless->isStageEnded());
 }
 
+// Every wave sent and one enemy still alive: the stage goes on however many
+// ticks pass, and ends in the tick after that enemy is gone.
+TEST_F(Waves, TheStageGoesOnWhileOneEnemyIsLeft) {
+    wave(0, 2);
+    headless->frameStep(0.05);   // the wave goes out on the first tick
+    const std::vector<int> enemies = waveMobs();
+    ASSERT_EQ(2u, enemies.size());
+    ASSERT_EQ(headless->getWaveCount(), headless->getWaveCursor());
+    headless->getMob(enemies[0])->takeDamage(1000, -1, true);
+    for (int i = 0; i < 40; ++i) headless->frameStep(0.05);
+    EXPECT_FALSE(headless->isMobInUse(enemies[0]));
+    EXPECT_EQ(1, headless->getLiveEnemies());
+    EXPECT_FALSE(headless->isStageEnded());
+    headless->getMob(enemies[1])->takeDamage(1000, -1, true);
+    for (int i = 0; i < 4 && !headless->isStageEnded(); ++i) headless->frameStep(0.05);
+    EXPECT_EQ(0, headless->getLiveEnemies());
+    EXPECT_TRUE(headless->isStageEnded());
+}
+
 TEST_F(Waves, AHighThresholdSendsTheNextWaveOnTheNextTick) {
     wave(0, 1);
     wave(10, 1, 50);

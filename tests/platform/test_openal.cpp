@@ -281,7 +281,8 @@ TEST(OpenALAudio, TheBundledSongStreams) {
         plat::AudioStream* stream = audio.openStream(song.c_str(), plat::kAudio2D);
         ASSERT_NE(stream, nullptr) << song;
         EXPECT_EQ(audio.getStreamOpenState(stream), 0);
-        EXPECT_EQ(audio.getStreamLengthMs(stream), 8000);
+        const int length = audio.getStreamLengthMs(stream);
+        EXPECT_GT(length, 60000);  // the theme runs over a minute
         const int ch = audio.playStream(stream);
         ASSERT_GE(ch, 0);
         audio.setVolume(ch, 255);
@@ -292,7 +293,7 @@ TEST(OpenALAudio, TheBundledSongStreams) {
         const int later = audio.getStreamTime(stream);
         EXPECT_GT(early, 0);
         EXPECT_GT(later, early);
-        EXPECT_LT(later, 8000);
+        EXPECT_LT(later, length);
         audio.stopStream(stream);
         audio.closeStream(stream);
     }

@@ -180,49 +180,51 @@ if not assetsLoaded then
   loadAll(addSoundFX, {
     {"sndImpact", "MS_ImpactDefault.wav"},
     {"sndScrape", "MS_Impactscrape.wav"},
-    {"sndGunCannon", "MS_ImpactDefault.wav"},
-    {"sndGunMachineGun", "MS_ImpactDefault.wav"},
-    {"sndGunRocket", "MS_ImpactDefault.wav"},
-    {"sndGunShotgun", "MS_ImpactDefault.wav"},
-    {"sndGunLaser", "MS_ImpactDefault.wav"},
-    {"sndLaserHit", "MS_ImpactDefault.wav"},
-    {"sndGunRC", "MS_ImpactDefault.wav"},
-    {"sndGunOil", "MS_ImpactDefault.wav"},
-    {"sndGunMine", "MS_ImpactDefault.wav"},
-    {"sndReload", "MS_ImpactDefault.wav"},
-    {"sndBulletHit", "MS_ImpactDefault.wav"},
-    {"sndExplosion", "MS_ImpactDefault.wav"},
-    {"sndExplosionSmall", "MS_ImpactDefault.wav"},
-    {"sndCarWreck", "MS_ImpactDefault.wav"},
-    {"sndCash", "MS_ImpactDefault.wav"},
-    {"sndPickup", "MS_ImpactDefault.wav"},
-    {"sndMenuClick", "MS_ImpactDefault.wav"},
-    {"sndMissionDone", "MS_ImpactDefault.wav"},
-    {"sndMissionFail", "MS_ImpactDefault.wav"},
-    {"sndCheckpoint", "MS_ImpactDefault.wav"},
-    {"sndPageTurn", "MS_ImpactDefault.wav"},
-    {"sndCrowd", "MS_ImpactDefault.wav"},
-    {"sndLead", "MS_ImpactDefault.wav"},
-    {"sndBuzzer", "MS_ImpactDefault.wav"},
-    {"sndYell", "MS_ImpactDefault.wav"},
+    {"sndGunCannon", "MS_GunCannon.wav"},
+    {"sndGunMachineGun", "MS_GunMachine.wav"},
+    {"sndGunRocket", "MS_GunRocket.wav"},
+    {"sndGunShotgun", "MS_GunShotgun.wav"},
+    {"sndGunLaser", "MS_GunLaser.wav"},
+    {"sndLaserHit", "MS_LaserHit.wav"},
+    {"sndGunRC", "MS_RCLaunch.wav"},
+    {"sndGunOil", "MS_OilDrop.wav"},
+    {"sndGunMine", "MS_MineDrop.wav"},
+    {"sndReload", "MS_Reload.wav"},
+    {"sndBulletHit", "MS_BulletHit.wav"},
+    {"sndExplosion", "MS_Explosion.wav"},
+    {"sndExplosionSmall", "MS_ExplosionSmall.wav"},
+    {"sndCarWreck", "MS_CarWreck.wav"},
+    {"sndCash", "MS_Cash.wav"},
+    {"sndPickup", "MS_Pickup.wav"},
+    {"sndMenuClick", "MS_MenuClick.wav"},
+    {"sndMissionDone", "MS_MissionDone.wav"},
+    {"sndMissionFail", "MS_MissionFail.wav"},
+    {"sndCheckpoint", "MS_Checkpoint.wav"},
+    {"sndPageTurn", "MS_PageTurn.wav"},
+    {"sndCrowd", "MS_Crowd.wav"},
+    {"sndLead", "MS_Lead.wav"},
+    {"sndBuzzer", "MS_Buzzer.wav"},
+    {"sndYell", "MS_Yell.wav"},
   })
 
   -- Engine loops, recorded at 22050 Hz (the engine's pitch 1.0): an ordinary
   -- car, a heavy one (hauler, armoured), a sporty one (muscle, racer) and the
   -- buzz of the RC car bomb.
   loadAll(addSoundLoop, {
-    {"loopEngine", "ML_SkidCon.wav"},
-    {"loopEngineBig", "ML_SkidCon.wav"},
-    {"loopEngineSport", "ML_SkidCon.wav"},
-    {"loopEngineRC", "ML_SkidCon.wav"},
+    {"loopEngine", "ML_Engine.wav"},
+    {"loopEngineBig", "ML_EngineBig.wav"},
+    {"loopEngineSport", "ML_EngineSport.wav"},
+    {"loopEngineRC", "ML_EngineRC.wav"},
   })
 
-  -- Songs, in the order the music keys (] and [) step through them.
+  -- Songs, in the order the music keys (] and [) step through them: the
+  -- theme (menus), the road (career map), battle (fights, arenas), dusk
+  -- (towns, quiet stretches).
   for _, row in ipairs({
     {"songTheme", "tarn_theme.ogg", "Tarnwicket Theme"},
-    {"songRoad", "tarn_theme.ogg", "Long Road Out"},
-    {"songBattle", "tarn_theme.ogg", "Scrap and Thunder"},
-    {"songDusk", "tarn_theme.ogg", "Dust at Dusk"},
+    {"songRoad", "song_road.ogg", "Long Road Out"},
+    {"songBattle", "song_battle.ogg", "Scrap and Thunder"},
+    {"songDusk", "song_dusk.ogg", "Dust at Dusk"},
   }) do
     _G[row[1]] = addSong(row[2], row[3])
   end

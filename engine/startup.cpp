@@ -16,15 +16,19 @@
 
 namespace {
 
-// A whole word as a decimal int; false for anything else or out of range.
-bool readInt(const std::string& word, int& out) {
-    if (word.empty()) return false;
+enum class NumberWord { Ok, NotANumber, OutOfRange };
+
+// A whole word as a decimal int. A number too large for 32 bits is told
+// apart from a word that is no number at all.
+NumberWord readInt(const std::string& word, int& out) {
+    if (word.empty()) return NumberWord::NotANumber;
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    if (end == word.c_str() || *end != '\0') return NumberWord::NotANumber;
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return NumberWord::OutOfRange;
     out = static_cast<int>(v);
-    return true;
+    return NumberWord::Ok;
 }
 
 // Copies at most max characters of text.
@@ -67,7 +71,14 @@ void parseGameConfig(std::istream& in, tarngameconfig& config) {
         }
         std::string value;
         int v = 0;
-        if (!(in >> value) || !readInt(value, v)) return;  // reading stops at a value that is not a number
+        if (!(in >> value)) return;
+        const NumberWord read = readInt(value, v);
+        if (read == NumberWord::NotANumber) return;  // reading stops at a value that is not a number
+        if (read == NumberWord::OutOfRange) {
+            // Still a number: the setting keeps its value and the keys after it count.
+            std::fprintf(stderr, "config.txt: %s %s out of range, kept %d\n", word.c_str(), value.c_str(), *target);
+            continue;
+        }
         if (!isFlag) {
             // A size the camera and text can't work with keeps the previous value.
             int minimum = (target == &config.width) ? kMinWidth : kMinHeight;

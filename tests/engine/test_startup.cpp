@@ -21,6 +21,7 @@ TEST(GameConfig, WordsAndKeys) {
     const std::string longKey(30, 'K');
     const std::string longDir(120, 'd');
     const std::string overlong = longKey + " 5 WIDTH 800 DIRECTORY " + longDir + " HEIGHT 600";
+    const std::string manyDigits = "HEIGHT " + std::string(100, '9') + " WIDTH 640";
     const ConfigCase cases[] = {
         {"empty", "", 1024, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"launcher file", "WIDTH 800\nHEIGHT 600\nWINDOWED 0\nVSYNC 0\nDETAILS 0\nDIRECTORY MYDATA\n", 800, 600, 0, 0, 0, "MYDATA"},
@@ -32,7 +33,9 @@ TEST(GameConfig, WordsAndKeys) {
         {"duplicate key takes the last", "WIDTH 800 WIDTH 900", 900, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"keys are case-sensitive", "width 800", 1024, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"size out of range kept", "WIDTH 0 HEIGHT -5 VSYNC 0", 1024, 768, 1, 0, 1, "GAME_KVO_ENGLISH"},
-        {"int overflow stops", "WIDTH 99999999999 HEIGHT 600", 1024, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
+        {"beyond 32 bits kept, reading goes on", "WIDTH 99999999999 HEIGHT 600 VSYNC 0 DIRECTORY OTHER", 1024, 600, 1, 0, 1, "OTHER"},
+        {"flags beyond 32 bits kept", "WINDOWED -99999999999 DETAILS 4294967297 WIDTH 800", 800, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
+        {"a hundred digits", manyDigits.c_str(), 640, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"byte-order mark", "\xEF\xBB\xBFWIDTH 800", 800, 768, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"crlf line ends", "WIDTH 800\r\nHEIGHT 600\r\n", 800, 600, 1, 1, 1, "GAME_KVO_ENGLISH"},
         {"over-long key and directory", overlong.c_str(), 800, 600, 1, 1, 1, "GAME_KVO_ENGLISH"},

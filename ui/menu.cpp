@@ -120,7 +120,9 @@ void tarnmenu::drawText() {
 void tarnmenu::onEscape() {
     if (comicPlaying()) return;
     if (popupMode_ != List) {
-        popupMode_ = List;
+        // Closes the popup as menuUnPop does: rows added under it have never
+        // been laid out, and they settle only while the count is low.
+        menuUnPop();
         return;
     }
     tarngame* game = getGame();

@@ -211,13 +211,27 @@ TEST_F(Menu, EscapeRunsACopyOfTheEscapeCommandOrClosesThePopup) {
 
     m.popMenuTexter("p", "y", "n", "f", "");
     step(0, 0, false);
-    const int settle = m.getSettleFrames();
+    step(0, 0, false);
     scripts().clear();
     m.onEscape();
     EXPECT_EQ(0, m.getPopupMode());
-    EXPECT_EQ(settle, m.getSettleFrames()) << "closing by Escape leaves the settle count";
+    EXPECT_EQ(0, m.getSettleFrames()) << "closing by Escape settles the list again, as menuUnPop does";
     EXPECT_TRUE(scripts().empty()) << "the escape command does not run while a popup closes";
     EXPECT_TRUE(m.isActive());
+}
+
+// Only the popup is updated while it is open, so rows added under a popup
+// lay themselves out only once it closes.
+TEST_F(Menu, RowsUnderAPopupClosedByEscapeAreLaidOutAndClickable) {
+    tarnmenu& m = menu();
+    m.addMenuButton("row", "row()", false);
+    m.popMenuTexter("p", "Yes", "No", "f", "no()");
+    settle();
+    m.onEscape();
+    step(0, 0, false);
+    step(0, 0, false);
+    click(20, 17);
+    EXPECT_EQ(std::vector<std::string>{"row()"}, scripts());
 }
 
 TEST_F(Menu, PopupModesAndUnPop) {

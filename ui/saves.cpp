@@ -272,7 +272,9 @@ void readSave(const std::vector<std::string>& words, tarngame* game, tarnprofile
             if (r.word(name) && r.integer(state)) r.integer(countdown);
             if (game) {
                 tarnmissionboard& board = game->getMissionBoard();
-                const int slot = board.findMission(fromFileWord(name).c_str());
+                // A "_" in a name may be the name's own: the word as written first.
+                int slot = board.findMission(name.c_str());
+                if (slot < 0) slot = board.findMission(fromFileWord(name).c_str());
                 if (slot >= 0) board.setMissionStateAndCountdown(slot, state, countdown);
                 const tarnmission& m = board.getMission(slot);
                 char line[64];

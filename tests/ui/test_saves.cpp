@@ -247,16 +247,20 @@ TEST_F(Saves, NamesWithBlanksAndOddNamesSurvive) {
     std::snprintf(d.name, sizeof(d.name), "%s", longName.c_str());
     d.state = kDone;
     game().getMissionBoard().addMission(-1, d);
+    std::snprintf(d.name, sizeof(d.name), "%s", "Job_1");   // written as it is, read back as "Job 1"
+    d.state = kAcceptedAgain;
+    game().getMissionBoard().addMission(-1, d);
     ASSERT_TRUE(saves().saveGame("odd"));
     const std::string text = read(file("odd"));
     EXPECT_NE(std::string::npos, text.find("!Mission Tab_and_newline 2 0\n"));
     EXPECT_NE(std::string::npos, text.find("!Mission " + longName + " 4 0\n"));
+    EXPECT_NE(std::string::npos, text.find("!Mission Job_1 6 0\n"));
 
-    game().getMissionBoard().setMissionState(0, kOffered);
-    game().getMissionBoard().setMissionState(3, kOffered);
+    for (int slot : {0, 3, 4}) game().getMissionBoard().setMissionState(slot, kOffered);
     ASSERT_TRUE(saves().loadGame("odd"));
     EXPECT_EQ(kAccepted, game().getMissionBoard().getMission(0).getState());
     EXPECT_EQ(kDone, game().getMissionBoard().getMission(3).getState());
+    EXPECT_EQ(kAcceptedAgain, game().getMissionBoard().getMission(4).getState());
     // A name holding other white space than blanks is not found again; the rest loads.
     EXPECT_EQ(kAccepted, game().getMissionBoard().getMission(2).getState());
 }

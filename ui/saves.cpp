@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/game.h"
@@ -85,32 +83,6 @@ bool readFile(const std::string& path, std::size_t limit, std::string& out, bool
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     return !failed;
-}
-
-// The new file is complete on disk before it takes the old one's name.
-bool writeFileReplacing(const std::string& path, const std::string& text, std::string& problem) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        problem = "cannot write " + temp;
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        std::remove(temp.c_str());
-        problem = "cannot write " + temp;
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        problem = "cannot replace " + path;
-        return false;
-    }
-    return true;
 }
 
 // Why a save file is refused.
@@ -395,7 +367,7 @@ bool tarnsavemanager::saveGame(const char* name) {
     const int mode = g->getGameMode();
     if (g->getPlayerMob() == -1 || (mode != 0 && mode != 3)) return false;
     std::string problem;
-    if (!writeFileReplacing(getSavePath(name), buildSaveText(), problem)) {
+    if (!plat::replaceFileDurably(getSavePath(name), buildSaveText(), problem)) {
         report(*g, "save failed: " + problem);
         return false;
     }

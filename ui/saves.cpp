@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kEmptyLabel = "-empty-";
+constexpr float kRefusedSeconds = 6.0f;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -291,6 +292,13 @@ void report(tarngame& g, const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// A refused save tells the player why, not only the console.
+void refuse(tarngame& g, const std::string& why, const std::string& path) {
+    report(g, "save not loaded, " + why + ": " + path);
+    const std::string line = std::string(g.getStringTable().getString("save not loaded")) + ": " + why;
+    g.getMessageLine().message(line.c_str(), kRefusedSeconds);
+}
+
 std::string slotName(int slot) {
     char name[32];
     std::snprintf(name, sizeof(name), "slot%d", slot);
@@ -382,7 +390,7 @@ bool tarnsavemanager::loadGame(const char* name) {
     bool whole = false;
     if (!readFile(path, kMaxFileSize, text, whole)) return false;
     if (!whole) {
-        report(*g, "save not loaded, larger than 1 MiB: " + path);
+        refuse(*g, "larger than 1 MiB", path);
         return false;
     }
     const std::vector<std::string> words = splitWords(text);
@@ -390,7 +398,7 @@ bool tarnsavemanager::loadGame(const char* name) {
     g->getPlayerInfo(p);
     const std::string problem = checkSave(words, p);
     if (!problem.empty()) {
-        report(*g, "save not loaded, " + problem + ": " + path);
+        refuse(*g, problem, path);
         return false;
     }
     Counts counts;
@@ -444,8 +452,16 @@ std::string tarnsavemanager::getSlotLabel(int slot) const {
     bool whole = false;
     if (!readFile(getSavePath(slotName(slot).c_str()), kMaxFileSize, text, whole)) return kEmptyLabel;
     const std::vector<std::string> words = splitWords(text);
-    if (words.size() < 3) return kEmptyLabel;
-    std::string label = fromFileWord(words[2]);
+    if (words.empty()) return kEmptyLabel;
+    std::string label = words.size() >= 3 ? fromFileWord(words[2]) : std::string();
+    // A file that loading would refuse says so, first, so a cut label still shows it.
+    tarngame* g = getGame();
+    if (g && (!whole || !checkSave(words, g->getProfile()).empty())) {
+        const std::string damaged = g->getStringTable().getString("damaged save");
+        label = label.empty() ? damaged : damaged + ": " + label;
+    } else if (words.size() < 3) {
+        return kEmptyLabel;
+    }
     if (label.size() > kLabelLength) label.resize(kLabelLength);
     return label;
 }

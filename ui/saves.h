@@ -20,7 +20,7 @@ public:
     // was written.
     bool saveGame(const char* name);
     // Reads a save back. A missing, oversized or damaged file changes nothing
-    // (a damaged one says why on the console) and gives false.
+    // and gives false; a refused one says why on the console and the message line.
     bool loadGame(const char* name);
     void newGame(const char* name);
     void setSlot(int slot);
@@ -28,7 +28,8 @@ public:
     // Saves under the current slot; false without a slot 0 to 4.
     bool saveSlot();
     void listSaves();
-    // The player name in a slot's file, or "-empty-".
+    // The player name in a slot's file, or "-empty-"; a file that loading
+    // would refuse is labelled damaged.
     std::string getSlotLabel(int slot) const;
     int getCurrentSlot() const { return currentSlot_; }
 

@@ -83,6 +83,9 @@ const char* const tarnstringtable::kDefaultPairs[kDefaults][2] = {
     {"day", "Day"},
     {"victory", "Victory!"},
     {"failure", "Failure!"},
+    // Save slots whose file is refused.
+    {"damaged save", "Damaged Save"},
+    {"save not loaded", "Save not loaded"},
     // Network.
     {"logged on", "Logged On"},
     {"the server is full", "The server is full"},

@@ -6,7 +6,7 @@
 class tarnstringtable {
 public:
     static constexpr int kSlots = 1024;
-    static constexpr int kDefaults = 88;
+    static constexpr int kDefaults = 90;
 
     tarnstringtable();
     ~tarnstringtable();

@@ -439,18 +439,29 @@ TEST_F(Saves, SlotsAndLabels) {
     write(file("slot1"), "SaveFile !Player");
     write(file("slot3"), "SaveFile !Player " + std::string(300, 'z') + " 5");
     write(file("slot4"), std::string(10000, ' ') + "SaveFile !Player far");
+    // Files that loading refuses show as damaged, with the name when there is one.
+    const std::string longLabel = "Damaged Save: " + std::string(241, 'z');
     EXPECT_EQ("-empty-", saves().getSlotLabel(0));
-    EXPECT_EQ("-empty-", saves().getSlotLabel(1));
-    EXPECT_EQ(std::string(255, 'z'), saves().getSlotLabel(3));
-    EXPECT_EQ("far", saves().getSlotLabel(4));
+    EXPECT_EQ("Damaged Save", saves().getSlotLabel(1));
+    EXPECT_EQ(longLabel, saves().getSlotLabel(3));
+    EXPECT_EQ("Damaged Save: far", saves().getSlotLabel(4));
     EXPECT_EQ("-empty-", saves().getSlotLabel(-3));
 
     saves().listSaves();
-    EXPECT_EQ((std::vector<std::string>{"-empty-", "-empty-", "Ann Lee", std::string(79, 'z'), "far"}),
+    EXPECT_EQ((std::vector<std::string>{"-empty-", "Damaged Save", "Ann Lee", longLabel.substr(0, 79),
+                                        "Damaged Save: far"}),
               headless.consoleTail(5));
 
+    // Loading one says why on the message line and changes nothing.
     game().profile().cash = 5;
     headless.scripts.clear();
+    saves().loadSlot(4);
+    EXPECT_EQ(4, saves().getCurrentSlot());
+    EXPECT_EQ(5, game().getProfile().cash);
+    EXPECT_FALSE(ran("gofile(\"control.lua\")"));
+    EXPECT_STREQ("Save not loaded: cut short (no End_of_File)", game().getMessageLine().getDirectText());
+    EXPECT_GT(game().getMessageLine().getDirectTimer(), 0.0f);
+
     saves().loadSlot(2);
     EXPECT_EQ(2, saves().getCurrentSlot());
     EXPECT_EQ(1234, game().getProfile().cash);

@@ -460,7 +460,7 @@ protected:
         dir = folder;
         ASSERT_TRUE(game().getLua().setWorkingDirectory((dir + "/").c_str()));
         std::filesystem::create_directories(dir + "/saves");
-        std::ofstream(dir + "/saves/slot2.fsv") << "SaveFile !Player Ann_Lee 5\n";
+        std::ofstream(dir + "/saves/slot2.fsv") << "SaveFile\n!Player Ann_Lee 5\nTownCount 0\nMissionCount 0 \nEnd_of_File";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string dir;
@@ -485,6 +485,25 @@ TEST_F(SaveSlots, NewGameListsEverySlotAndContinueOnlyTheUsedOnes) {
     EXPECT_STREQ("loadSlot(2); gofile(\"menu/menu_pause.lua\") ;deactivateMenu()", b->getCommand());
     EXPECT_TRUE(consoleHas("loadSlot(0); gofile(\"menu/menu_pause.lua\") ;deactivateMenu()"))
         << "every slot's command is printed";
+}
+
+TEST_F(SaveSlots, ADamagedSlotShowsAsDamagedAndItsButtonSaysWhy) {
+    std::ofstream(dir + "/saves/slot3.fsv") << "SaveFile\n!Player Bo 5\nTownCount 0\n";  // cut short
+    realLua();
+    menu().autosavecontinue();
+    ASSERT_EQ(2, menu().getItemCount());
+    auto* b = static_cast<tarnbutton*>(menu().getItem(1));
+    EXPECT_STREQ("Damaged Save: Bo", b->getLabel());
+    const std::string command = b->getCommand();
+    menu().clearMenu();
+    menu().autosavenew();
+    EXPECT_STREQ("setSlot(3); gofile(\"menu/requester_overwrite.lua\")",
+                 static_cast<tarnbutton*>(menu().getItem(3))->getCommand());
+
+    const int cash = game().getPlayerCash();
+    lua(command);
+    EXPECT_EQ(cash, game().getPlayerCash());
+    EXPECT_STREQ("Save not loaded: cut short (no End_of_File)", game().getMessageLine().getDirectText());
 }
 
 TEST_F(SaveSlots, TheScriptFunctionsBuildTheSameLists) {

@@ -12,7 +12,7 @@ TEST(StringTable, BuiltInTexts) {
     tarnstringtable t;
     EXPECT_STREQ(t.getString("yes"), "*");
     t.loadDefaults();
-    EXPECT_EQ(t.usedSlots(), 88);   // 88 distinct keys
+    EXPECT_EQ(t.usedSlots(), tarnstringtable::kDefaults);   // distinct keys
     struct Case {
         const char* key;
         const char* text;
@@ -71,7 +71,7 @@ TEST(StringTable, ReplacingKeepsOneSlot) {
     t.putString("new key", nullptr);
     EXPECT_STREQ(t.getString("new key"), "");
     t.putString(nullptr, "x");
-    EXPECT_EQ(t.usedSlots(), 89);
+    EXPECT_EQ(t.usedSlots(), tarnstringtable::kDefaults + 1);
 }
 
 TEST(StringTable, KeysSharingAHomeSlotAreBothFound) {

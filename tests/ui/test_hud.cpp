@@ -158,6 +158,15 @@ TEST_F(Hud, GunsShowTheirIconAndCounts) {
     hud().draw();
     EXPECT_EQ(99, hud().getAmmo2());
     EXPECT_EQ((std::vector<std::string>{"07", "99"}), hudTexts());
+
+    // Each mount has its cap: 100 rounds would otherwise read "10".
+    const int hundred = addGun("Hundred", 10, 1, 14, 100);
+    ASSERT_TRUE(mount(car, 1, hundred));
+    ASSERT_TRUE(mount(car, 2, seven));
+    hud().draw();
+    EXPECT_EQ(99, hud().getAmmo1());
+    EXPECT_EQ(7, hud().getAmmo2());
+    EXPECT_EQ((std::vector<std::string>{"99", "07"}), hudTexts());
 }
 
 } // namespace

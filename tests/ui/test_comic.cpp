@@ -615,9 +615,9 @@ TEST_F(BundledComic, PlaysThroughTheFrameFromAScript) {
     tarncomic& comic = game.getComic();
     std::string error;
     ASSERT_FALSE(game.getLua().doStringGetError(
-        "addComicKey('intro_page1.dds', 0.5, 0.5, 1, 1,1,1,1, 1,1,1,1, 1,1,1,1) "
-        "addComicKey('intro_page2.dds', 0.5, 0.5, 6, 1,1,1,0, 1,1,1,1, 1,1,1,1) "
-        "addComicKey('intro_page3.dds', 0.5, 0.5, 3, 1,1,1,1, 1,1,1,1, 1,1,1,1) "
+        "addComicKey('intro_page1.png', 0.5, 0.5, 1, 1,1,1,1, 1,1,1,1, 1,1,1,1) "
+        "addComicKey('intro_page2.png', 0.5, 0.5, 6, 1,1,1,0, 1,1,1,1, 1,1,1,1) "
+        "addComicKey('intro_page3.png', 0.5, 0.5, 3, 1,1,1,1, 1,1,1,1, 1,1,1,1) "
         "addCamKey(1, 1.2, 0, 0) startComic(0, 0, 0, true)",
         &error))
         << error;
@@ -630,8 +630,8 @@ TEST_F(BundledComic, PlaysThroughTheFrameFromAScript) {
             auto* t = dynamic_cast<plat::HeadlessTexture*>(comic.getQuadTexture(comic.isNewInA() ? 0 : 1));
             ASSERT_NE(t, nullptr);
             const int page = comic.getCurrentPage();
-            EXPECT_EQ(t->source, "comic/intro_page" + std::to_string(page + 1) + ".dds");
-            EXPECT_EQ(t->width(), 128);
+            EXPECT_EQ(t->source, "comic/intro_page" + std::to_string(page + 1) + ".png");
+            EXPECT_EQ(t->width(), 512);
             sawEveryPage[page] = true;
         }
         ++frames;

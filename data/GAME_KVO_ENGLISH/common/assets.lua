@@ -159,19 +159,20 @@ if not assetsLoaded then
   -- Menus and multiplayer panels: row buttons (normal and double height), the
   -- small row icon, the slider track, requester background and its shadow,
   -- the panel behind the rows, the main menu's title picture, the chat box
-  -- background and the scoreboard's panel and rows.
+  -- background and the scoreboard's panel and rows. The title is a 2:1
+  -- picture (512 x 256) with a transparent background.
   loadAll(addTexture, {
-    {"texMenuButton", "default.dds"},
-    {"texMenuButtonWide", "default.dds"},
-    {"texMenuBullet", "default.dds"},
-    {"texMenuSlider", "default.dds"},
-    {"texMenuRequester", "default.dds"},
-    {"texMenuShadow", "default.dds"},
-    {"texMenuBackdrop", "default.dds"},
-    {"texMenuTitle", "default.dds"},
-    {"texChatBack", "default.dds"},
-    {"texScoreBack", "default.dds"},
-    {"texScoreEntry", "default.dds"},
+    {"texMenuButton", "ui_button.dds"},
+    {"texMenuButtonWide", "ui_button_wide.dds"},
+    {"texMenuBullet", "ui_bullet.dds"},
+    {"texMenuSlider", "ui_slider.dds"},
+    {"texMenuRequester", "ui_requester.dds"},
+    {"texMenuShadow", "ui_shadow.dds"},
+    {"texMenuBackdrop", "ui_backdrop.dds"},
+    {"texMenuTitle", "ui_title.png"},
+    {"texChatBack", "ui_chat.dds"},
+    {"texScoreBack", "ui_score_back.dds"},
+    {"texScoreEntry", "ui_score_entry.dds"},
   })
 
   -- Sound effects: the guns' shots, reloads and impacts, explosions, money,
@@ -231,8 +232,8 @@ if not assetsLoaded then
 
   -- Comic pages (files in comic/, named to addComicKey): the intro and the
   -- end of the career.
-  comicIntro = {"intro_page1.dds", "intro_page2.dds", "intro_page3.dds"}
-  comicEnding = {"intro_page1.dds", "intro_page2.dds", "intro_page3.dds"}
+  comicIntro = {"intro_page1.png", "intro_page2.png", "intro_page3.png", "intro_page4.png"}
+  comicEnding = {"ending_page1.png", "ending_page2.png", "ending_page3.png"}
 
   assetsLoaded = true
 end

@@ -48,7 +48,11 @@ inline float smoothstep(float e0, float e1, float v) {
 struct Image {
     int w = 0, h = 0;
     std::vector<Rgba> px;  // row 0 on top
+    // Pixels per drawing unit: a design made for a small image draws the same
+    // picture in finer detail on an image `unit` times larger.
+    float unit = 1;
     Image(int w_, int h_, Rgba fill = {}) : w(w_), h(h_), px(size_t(w_) * h_, fill) {}
+    Image(int w_, int h_, float unit_, Rgba fill) : w(w_), h(h_), px(size_t(w_) * h_, fill), unit(unit_) {}
     Rgba& at(int x, int y) { return px[size_t(y) * w + x]; }
     const Rgba& at(int x, int y) const { return px[size_t(y) * w + x]; }
     float cx() const { return w / 2.0f; }
@@ -172,14 +176,15 @@ inline Paint radialGradient(Rgba inner, Rgba outer, float cx, float cy, float r)
 }
 
 // Paints the shape with the paint over what is there; the edge is
-// antialiased over one pixel, `soft` widens it. Colour functions get pixel
-// centres in centred coordinates.
+// antialiased over one pixel, `soft` (in drawing units) widens it. Colour
+// functions get pixel centres in centred drawing units.
 inline void fill(Image& img, const Shape& shape, const Paint& paint, float soft = 0) {
-    const float edge = 0.5f + soft;
+    const float edge = 0.5f + soft * img.unit;
+    soft *= img.unit;
     for (int y = 0; y < img.h; ++y) {
         for (int x = 0; x < img.w; ++x) {
-            const float fx = x + 0.5f - img.cx(), fy = y + 0.5f - img.cy();
-            const float d = shape(fx, fy);
+            const float fx = (x + 0.5f - img.cx()) / img.unit, fy = (y + 0.5f - img.cy()) / img.unit;
+            const float d = shape(fx, fy) * img.unit;
             if (d >= edge) continue;
             const float cover = soft > 0 ? clamp01((edge - d) / (2 * edge)) : clamp01(0.5f - d);
             Rgba c = paint(fx, fy);
@@ -202,13 +207,8 @@ inline void fillOutlined(Image& img, const Shape& shape, Rgba c, Rgba ink, float
 // Every pixel from a function of its centred coordinates (alpha included).
 inline void everyPixel(Image& img, const Paint& paint) {
     for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.at(x, y) = paint(x + 0.5f - img.cx(), y + 0.5f - img.cy());
-}
-
-// Multiplies the alpha of every pixel by a function of its position.
-inline void maskAlpha(Image& img, const std::function<float(float, float)>& keep) {
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.at(x, y).a *= clamp01(keep(x + 0.5f - img.cx(), y + 0.5f - img.cy()));
+        for (int x = 0; x < img.w; ++x)
+            img.at(x, y) = paint((x + 0.5f - img.cx()) / img.unit, (y + 0.5f - img.cy()) / img.unit);
 }
 
 // Draws one image over another, the top-left corner of `top` at (x0, y0).

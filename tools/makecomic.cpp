@@ -1,7 +1,9 @@
 // Draws the bundled comic pages as 512 x 512 PNG files and the blank page as
 // DDS (the engine's own name). Usage: makecomic OUTPUT_DIR (data/comic)
 //
-// Every page is a scene in a panel frame with a caption box; scenes are
+// The engine draws a page as a square 4/3 of the view high, so only its
+// middle three quarters show on screen: each page is a 512 x 384 scene in a
+// panel frame with a caption box, centred on a paper square. Scenes are
 // built from a few shared pieces: skies, hills, roads, towns and cars seen
 // from the side.
 #include <cmath>
@@ -17,8 +19,10 @@ namespace {
 
 using namespace draw;
 
-constexpr int kSize = 512;
-constexpr float kHalf = kSize / 2.0f;
+constexpr int kSize = 512;                 // the page square
+constexpr int kSceneH = 384;              // the part the screen shows
+constexpr float kHalf = kSize / 2.0f;     // half the scene's width
+constexpr float kHalfH = kSceneH / 2.0f;  // half the scene's height
 
 const Rgba kInk = hex(0x111014);
 const Rgba kPaper = hex(0xf5efe0);
@@ -28,12 +32,12 @@ const Vec3 kLight = lightFrom(-0.6f, -1, 0.9f);
 
 // The sky from the zenith colour to the horizon colour at height `horizon`.
 void sky(Image& img, Rgba top, Rgba low, float horizon) {
-    fill(img, rect(-kHalf, -kHalf, kHalf, horizon), verticalGradient(top, low, -kHalf, horizon));
+    fill(img, rect(-kHalf, -kHalfH, kHalf, horizon), verticalGradient(top, low, -kHalfH, horizon));
 }
 
 void stars(Image& img, float below, int seed) {
     for (int i = 0; i < 70; ++i) {
-        const float x = (hash(i, 1, seed) - 0.5f) * kSize, y = -kHalf + hash(i, 2, seed) * (below + kHalf);
+        const float x = (hash(i, 1, seed) - 0.5f) * kSize, y = -kHalfH + hash(i, 2, seed) * (below + kHalfH);
         fill(img, circle(x, y, 0.8f + 1.2f * hash(i, 3, seed)), hex(0xfff8e0, 0.5f + 0.5f * hash(i, 4, seed)));
     }
 }
@@ -45,7 +49,7 @@ void hills(Image& img, float base, float height, float cell, Rgba colour, int se
 
 // Ground from `top` down, darker toward the viewer.
 void ground(Image& img, float top, Rgba far, Rgba near) {
-    fill(img, rect(-kHalf, top, kHalf, kHalf), verticalGradient(far, near, top, kHalf));
+    fill(img, rect(-kHalf, top, kHalf, kHalfH), verticalGradient(far, near, top, kHalfH));
 }
 
 // A road running across the page with a dashed middle line.
@@ -88,7 +92,7 @@ void sideCar(Image& img, float cx, float cy, float s, Rgba body, bool left, bool
 // A row of buildings along `base` with lit windows when `night`.
 void town(Image& img, float base, int seed, bool night) {
     for (int i = 0; i < 9; ++i) {
-        const float w = 40 + 30 * hash(i, 1, seed), h = 60 + 110 * hash(i, 2, seed);
+        const float w = 40 + 30 * hash(i, 1, seed), h = 45 + 85 * hash(i, 2, seed);
         const float x0 = -kHalf + i * 60 - 10 + 10 * hash(i, 3, seed);
         const Rgba wall = night ? mix(hex(0x141824), hex(0x222838), hash(i, 4, seed)) : mix(hex(0x8a7a6a), hex(0xb8a890), hash(i, 4, seed));
         fill(img, rect(x0, base - h, x0 + w, base), wall);
@@ -149,147 +153,157 @@ std::vector<std::string> wrap(const std::string& text, float size, float width) 
 
 // A paper caption box at the top or the bottom of the panel.
 void caption(Image& img, const std::string& text, bool bottom) {
-    const float size = 24, gap = 12;
-    const std::vector<std::string> lines = wrap(text, size, kSize - 110);
-    const float h = lines.size() * (size + gap) + gap + 6;
-    const float y0 = bottom ? kHalf - 26 - h : -kHalf + 26;
-    const Shape boxShape = rect(-kHalf + 30, y0, kHalf - 30, y0 + h, 4);
+    const float size = 21, gap = 9;
+    const std::vector<std::string> lines = wrap(text, size, kSize - 100);
+    const float h = lines.size() * (size + gap) + gap + 4;
+    const float y0 = bottom ? kHalfH - 26 - h : -kHalfH + 26;
+    const Shape boxShape = rect(-kHalf + 36, y0, kHalf - 36, y0 + h, 4);
     fill(img, offset(boxShape, 3), kInk);
     fill(img, boxShape, kPaper);
     for (size_t i = 0; i < lines.size(); ++i)
-        fill(img, strokefont::text(lines[i], 0, y0 + gap + 3 + i * (size + gap), size, 3.6f, 1), kInk);
+        fill(img, strokefont::text(lines[i], 0, y0 + gap + 2 + i * (size + gap), size, 3.3f, 1), kInk);
 }
 
-// The panel frame every page has: a paper margin and an ink line.
+// The panel frame: an ink line a little inside the scene's edge, so that the
+// comic camera's slight zoom keeps it in view, and paper outside it.
 void frame(Image& img) {
-    fill(img, subtract(rect(-kHalf - 1, -kHalf - 1, kHalf + 1, kHalf + 1), rect(-kHalf + 12, -kHalf + 12, kHalf - 12, kHalf - 12)), kPaper);
-    fill(img, band(rect(-kHalf + 15, -kHalf + 15, kHalf - 15, kHalf - 15), 5), kInk);
+    const Shape inner = rect(-kHalf + 16, -kHalfH + 12, kHalf - 16, kHalfH - 12, 3);
+    fill(img, subtract(rect(-kHalf - 1, -kHalfH - 1, kHalf + 1, kHalfH + 1), offset(inner, 3)), kPaper);
+    fill(img, band(inner, 5), kInk);
 }
 
-Image page() { return Image(kSize, kSize, hex(0x000000)); }
+Image scene() { return Image(kSize, kSceneH, hex(0x000000)); }
+
+// The page: the scene centred on a paper square.
+Image onPage(const Image& sceneImage) {
+    Image img(kSize, kSize, kPaper);
+    place(img, sceneImage, 0, (kSize - kSceneH) / 2);
+    return img;
+}
 
 // --- the intro ---
 
 // A lone car on the road at dusk.
 Image intro1() {
-    Image img = page();
-    sky(img, hex(0x281c50), hex(0xf0884a), 60);
-    fill(img, circle(120, 40, 46), hex(0xffd27a));
-    hills(img, 70, 90, 140, hex(0x3a2a48), 11);
-    hills(img, 90, 50, 90, hex(0x2a2036), 12);
-    ground(img, 90, hex(0x3a3028), hex(0x1c1814));
-    road(img, 130, 200, hex(0x2a2624));
-    sideCar(img, -60, 160, 150, hex(0xc0281e), false);
+    Image img = scene();
+    sky(img, hex(0x281c50), hex(0xf0884a), 45);
+    fill(img, circle(120, 28, 40), hex(0xffd27a));
+    hills(img, 52, 70, 140, hex(0x3a2a48), 11);
+    hills(img, 68, 40, 90, hex(0x2a2036), 12);
+    ground(img, 68, hex(0x3a3028), hex(0x1c1814));
+    road(img, 95, 150, hex(0x2a2624));
+    sideCar(img, -40, 118, 140, hex(0xc0281e), false);
     caption(img, "THE ROADS BETWEEN THE TOWNS BELONG TO NO ONE.", false);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // The town at night, its windows lit, a trader's crates by the road.
 Image intro2() {
-    Image img = page();
-    sky(img, hex(0x060818), hex(0x1c2448), 120);
-    stars(img, 20, 21);
-    fill(img, subtract(circle(-150, -40, 28), circle(-138, -48, 26)), hex(0xf4f0d8));
-    town(img, 110, 22, true);
-    ground(img, 110, hex(0x201c1c), hex(0x100e0e));
-    for (float x : {40.0f, 86.0f, 63.0f}) {
-        const float y = x == 63.0f ? 76 : 120;
-        fill(img, offset(rect(x - 22, y - 44, x + 22, y), 3), kInk);
-        fill(img, rect(x - 22, y - 44, x + 22, y), hex(0xa87a3c));
-        fill(img, unite(capsule(x - 20, y - 42, x + 20, y - 2, 2), capsule(x + 20, y - 42, x - 20, y - 2, 2)), hex(0x6a4620));
+    Image img = scene();
+    sky(img, hex(0x060818), hex(0x1c2448), 100);
+    stars(img, 40, 21);
+    fill(img, subtract(circle(150, 0, 24), circle(160, -7, 22)), hex(0xf4f0d8));
+    town(img, 150, 22, true);
+    ground(img, 150, hex(0x201c1c), hex(0x100e0e));
+    for (float x : {40.0f, 78.0f, 59.0f}) {
+        const float y = x == 59.0f ? 128 : 164;
+        fill(img, offset(rect(x - 18, y - 36, x + 18, y), 3), kInk);
+        fill(img, rect(x - 18, y - 36, x + 18, y), hex(0xa87a3c));
+        fill(img, unite(capsule(x - 16, y - 34, x + 16, y - 2, 2), capsule(x + 16, y - 34, x - 16, y - 2, 2)), hex(0x6a4620));
     }
-    caption(img, "BUY CHEAP, SELL DEAR - IF YOUR CARGO GETS THROUGH.", true);
+    caption(img, "BUY CHEAP, SELL DEAR - IF YOUR CARGO GETS THROUGH.", false);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // Raiders: two cars face off, a blast between them.
 Image intro3() {
-    Image img = page();
+    Image img = scene();
     everyPixel(img, [](float x, float y) {
-        const float a = std::atan2(y - 20, x), r = std::hypot(x, y - 20);
+        const float a = std::atan2(y - 30, x), r = std::hypot(x, y - 30);
         const bool ray = std::fmod(a + 3.2f, 0.4f) < 0.2f;
         Rgba c = ray ? hex(0xf8c828) : hex(0xf06a1c);
-        if (r < 60 + 14 * std::cos(a * 8)) c = hex(0xfff8d8);
+        if (r < 46 + 11 * std::cos(a * 8)) c = hex(0xfff8d8);
         return c;
     });
-    ground(img, 150, hex(0x3a3028), hex(0x1a1612));
-    sideCar(img, -140, 180, 160, hex(0x8a4a28), false, false, true);
-    sideCar(img, 140, 180, 160, hex(0x2850d0), true, false, true);
+    ground(img, 118, hex(0x3a3028), hex(0x1a1612));
+    sideCar(img, -130, 140, 140, hex(0x8a4a28), false, false, true);
+    sideCar(img, 130, 140, 140, hex(0x2850d0), true, false, true);
     caption(img, "RAIDERS AND GHOSTS HUNT THE LONELY ROADS.", false);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // The player's car armed and on its way, the name of the game above it.
 Image intro4() {
-    Image img = page();
-    sky(img, hex(0x3a78c0), hex(0xbfe0f0), 20);
-    hills(img, 10, 70, 120, hex(0x5a8a4a), 31);
-    ground(img, 20, hex(0xc8b07a), hex(0x8a7048));
-    road(img, 60, 140, hex(0x4a4440));
-    sideCar(img, 30, 100, 200, hex(0xe3b32e), false, false, true);
-    for (int i = 0; i < 4; ++i) fill(img, capsule(-170 - i * 18, 70 + i * 12, -120 - i * 14, 70 + i * 12, 3), hex(0xffffff, 0.6f));
-    const Shape name = strokefont::text("TARNWICKET", 0, -160, 44, 9, 1);
+    Image img = scene();
+    sky(img, hex(0x3a78c0), hex(0xbfe0f0), 0);
+    hills(img, -5, 55, 120, hex(0x5a8a4a), 31);
+    ground(img, 0, hex(0xc8b07a), hex(0x8a7048));
+    road(img, 22, 88, hex(0x4a4440));
+    sideCar(img, 30, 52, 170, hex(0xe3b32e), false, false, true);
+    for (int i = 0; i < 4; ++i) fill(img, capsule(-160 - i * 16, 22 + i * 11, -110 - i * 12, 22 + i * 11, 3), hex(0xffffff, 0.6f));
+    const Shape name = strokefont::text("TARNWICKET", 0, -150, 42, 8.5f, 1);
     fill(img, offset(name, 5), kInk);
-    fill(img, name, [&](float x, float y) { return lit(mix(hex(0xffe9a0), hex(0xc86a10), clamp01((y + 160) / 44)), bevelNormal(name, x, y, 6), kLight, 0.65f); });
+    fill(img, name, [&](float x, float y) { return lit(mix(hex(0xffe9a0), hex(0xc86a10), clamp01((y + 150) / 42)), bevelNormal(name, x, y, 6), kLight, 0.65f); });
     caption(img, "BOLT GUNS TO YOUR CAR AND DRIVE.", true);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // --- the ending ---
 
 // The raiders' wrecks burning in the pass.
 Image ending1() {
-    Image img = page();
-    sky(img, hex(0x4a3a3a), hex(0xc8704a), 40);
-    hills(img, -20, 160, 70, hex(0x4a4450), 41);
-    hills(img, 60, 90, 60, hex(0x35303a), 42);
-    ground(img, 60, hex(0x5a4a3e), hex(0x2a2420));
-    smokeColumn(img, -110, 150, 60, 43);
-    smokeColumn(img, 110, 130, 50, 44);
-    sideCar(img, -110, 175, 150, hex(0x8a4a28), false, true);
-    sideCar(img, 110, 160, 130, hex(0x6a6a60), true, true);
-    flames(img, -120, 140, 34, 45);
-    flames(img, 105, 128, 28, 46);
+    Image img = scene();
+    sky(img, hex(0x4a3a3a), hex(0xc8704a), 30);
+    hills(img, -15, 120, 70, hex(0x4a4450), 41);
+    hills(img, 45, 70, 60, hex(0x35303a), 42);
+    ground(img, 45, hex(0x5a4a3e), hex(0x2a2420));
+    smokeColumn(img, -110, 105, 45, 43);
+    smokeColumn(img, 110, 95, 38, 44);
+    sideCar(img, -110, 132, 120, hex(0x8a4a28), false, true);
+    sideCar(img, 110, 122, 105, hex(0x6a6a60), true, true);
+    flames(img, -118, 104, 26, 45);
+    flames(img, 105, 96, 22, 46);
     caption(img, "THE RAIDERS BROKE AT KETTLE PASS.", false);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // Fireworks over the town.
 Image ending2() {
-    Image img = page();
-    sky(img, hex(0x060818), hex(0x202850), 150);
-    stars(img, 0, 51);
-    firework(img, -120, -60, 70, hex(0xff5a40), 52);
-    firework(img, 100, -110, 60, hex(0x60e0ff), 53);
-    firework(img, 40, 10, 50, hex(0xffe060), 54);
-    town(img, 190, 55, true);
-    ground(img, 190, hex(0x201c1c), hex(0x100e0e));
-    caption(img, "FROSTGATE LIT UP THE SKY.", true);
+    Image img = scene();
+    sky(img, hex(0x060818), hex(0x202850), 120);
+    stars(img, 40, 51);
+    firework(img, -125, -10, 50, hex(0xff5a40), 52);
+    firework(img, 110, -30, 44, hex(0x60e0ff), 53);
+    firework(img, 10, 30, 36, hex(0xffe060), 54);
+    town(img, 178, 55, true);
+    ground(img, 178, hex(0x201c1c), hex(0x100e0e));
+    caption(img, "FROSTGATE LIT UP THE SKY.", false);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 // The open road at sunrise.
 Image ending3() {
-    Image img = page();
-    sky(img, hex(0x5a8ad0), hex(0xffc880), 90);
-    fill(img, circle(0, 90, 70), hex(0xfff0b0));
-    hills(img, 95, 40, 100, hex(0x6a7a5a), 61);
-    ground(img, 95, hex(0xb89a62), hex(0x6a5638));
-    fill(img, polygon({{-30, 95}, {30, 95}, {220, kHalf}, {-220, kHalf}}), hex(0x4a4440));
-    for (float t = 0.1f; t < 1; t += 0.2f) fill(img, polygon({{-3 - 10 * t, 95 + 160 * t}, {3 + 10 * t, 95 + 160 * t}, {4 + 12 * t, 115 + 170 * t}, {-4 - 12 * t, 115 + 170 * t}}), hex(0xe8d890));
-    sideCar(img, 80, 122, 84, hex(0xe3b32e), true, false, true);
-    const Shape end = strokefont::text("THE END", 0, -150, 60, 10, 1);
+    Image img = scene();
+    sky(img, hex(0x5a8ad0), hex(0xffc880), 40);
+    fill(img, circle(0, 40, 56), hex(0xfff0b0));
+    hills(img, 45, 30, 100, hex(0x6a7a5a), 61);
+    ground(img, 45, hex(0xb89a62), hex(0x6a5638));
+    fill(img, polygon({{-24, 45}, {24, 45}, {200, kHalfH}, {-200, kHalfH}}), hex(0x4a4440));
+    for (float t = 0.1f; t < 1; t += 0.2f)
+        fill(img, polygon({{-2 - 8 * t, 45 + 120 * t}, {2 + 8 * t, 45 + 120 * t}, {3 + 9 * t, 60 + 128 * t}, {-3 - 9 * t, 60 + 128 * t}}), hex(0xe8d890));
+    sideCar(img, 70, 68, 70, hex(0xe3b32e), true, false, true);
+    const Shape end = strokefont::text("THE END", 0, -140, 50, 9, 1);
     fill(img, offset(end, 5), kInk);
     fill(img, end, kPaper);
     caption(img, "THE ROADS ARE OPEN. THE ROAD IS YOURS.", true);
     frame(img);
-    return img;
+    return onPage(img);
 }
 
 } // namespace

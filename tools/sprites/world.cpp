@@ -182,9 +182,10 @@ Image concrete() {
 
 // --- the career map ---
 
-// A round plaza with a ground of its own and the icon's picture on it.
+// A round plaza with a ground of its own and the icon's picture on it, drawn
+// in 64 units on 256 pixels: the map shows towns large.
 Image townBase(Rgba ground, int seed) {
-    Image img(64, 64);
+    Image img(256, 256, 4.0f, {});
     fill(img, circle(0, 0, 30.5f), kInk);
     fill(img, circle(0, 0, 29), [=](float x, float y) { return scale(ground, 0.85f + 0.3f * fbm(x, y, 8, seed)); });
     return img;
@@ -195,12 +196,12 @@ void ringFrame(Image& img, Rgba c) { fill(img, band(circle(0, 0, 28.5f), 3.0f), 
 Image townCity() {
     Image img = townBase(hex(0x9a9890), 171);
     fill(img, unite(rect(-30, -3, 30, 3), rect(-3, -30, 3, 30)), hex(0x3c3c40));
-    const float blocks[][5] = {{-16, -16, 10, 9, 0x5a7aa0}, {15, -15, 9, 11, 0xc8c0b0}, {-15, 15, 11, 10, 0xb06a40}, {16, 16, 9, 9, 0x7a8a98}};
+    const float blocks[][5] = {{-13, -13, 8, 7.5f, 0x5a7aa0}, {13, -13, 7, 8.5f, 0xc8c0b0}, {-13, 13, 8.5f, 8, 0xb06a40}, {13, 13, 7.5f, 7.5f, 0x7a8a98}};
     for (const auto& b : blocks) {
-        const Shape s = box(b[0], b[1], b[2], b[3], 1.5f);
+        const Shape s = intersect(box(b[0], b[1], b[2], b[3], 1.5f), circle(0, 0, 26));
         fill(img, offset(s, 1.2f), kInk);
         raised(img, s, hex(uint32_t(b[4])), 3);
-        fill(img, box(b[0] - 2, b[1] - 2, b[2] * 0.4f, b[3] * 0.4f, 1), scale(hex(uint32_t(b[4])), 1.15f));
+        fill(img, intersect(box(b[0] - 2, b[1] - 2, b[2] * 0.4f, b[3] * 0.4f, 1), circle(0, 0, 24)), scale(hex(uint32_t(b[4])), 1.15f));
     }
     ringFrame(img, hex(0xd8d8d0));
     return img;
@@ -264,8 +265,9 @@ Image townOutpost() {
     return img;
 }
 
+// Mission badges, 64 units on 128 pixels.
 Image missionBase(Rgba colour) {
-    Image img(64, 64);
+    Image img(128, 128, 2.0f, {});
     fill(img, circle(0, 0, 30.5f), kInk);
     raised(img, circle(0, 0, 29), colour, 6, 0.7f);
     fill(img, band(circle(0, 0, 25), 1.8f), hex(0xffffff, 0.8f));
@@ -319,7 +321,7 @@ Image missionFinal() {
 }
 
 Image checkpoint() {
-    Image img(64, 64);
+    Image img(128, 128, 2.0f, {});
     everyPixel(img, [](float x, float y) {
         const float r = std::hypot(x, y);
         if (r > 30.5f || r < 22) return r < 22 ? Rgba{1, 1, 1, 0.12f * clamp01(22 - r)} : Rgba{};
@@ -379,11 +381,11 @@ void addWorld(FileList& out) {
     out.push_back({"obj_barrel.dds", barrel});
     out.push_back({"obj_tyres.dds", tyres});
     out.push_back({"obj_concrete.dds", concrete});
-    out.push_back({"town_city.dds", townCity});
-    out.push_back({"town_port.dds", townPort});
-    out.push_back({"town_farm.dds", townFarm});
-    out.push_back({"town_mine.dds", townMine});
-    out.push_back({"town_outpost.dds", townOutpost});
+    out.push_back({"town_city.png", townCity});
+    out.push_back({"town_port.png", townPort});
+    out.push_back({"town_farm.png", townFarm});
+    out.push_back({"town_mine.png", townMine});
+    out.push_back({"town_outpost.png", townOutpost});
     out.push_back({"mission_fight.dds", missionFight});
     out.push_back({"mission_hunt.dds", missionHunt});
     out.push_back({"mission_delivery.dds", missionDelivery});

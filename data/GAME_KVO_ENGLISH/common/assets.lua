@@ -135,11 +135,11 @@ if not assetsLoaded then
   -- The career map: town icons, mission icons (fight, ghost hunt, delivery,
   -- race, the final teaser) and the markers of link points and routes.
   loadAll(addTexture, {
-    {"texTownCity", "town_city.dds"},
-    {"texTownPort", "town_port.dds"},
-    {"texTownFarm", "town_farm.dds"},
-    {"texTownMine", "town_mine.dds"},
-    {"texTownOutpost", "town_outpost.dds"},
+    {"texTownCity", "town_city.png"},
+    {"texTownPort", "town_port.png"},
+    {"texTownFarm", "town_farm.png"},
+    {"texTownMine", "town_mine.png"},
+    {"texTownOutpost", "town_outpost.png"},
     {"texMissionFight", "mission_fight.dds"},
     {"texMissionHunt", "mission_hunt.dds"},
     {"texMissionDelivery", "mission_delivery.dds"},

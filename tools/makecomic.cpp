@@ -154,20 +154,21 @@ std::vector<std::string> wrap(const std::string& text, float size, float width) 
 // A paper caption box at the top or the bottom of the panel.
 void caption(Image& img, const std::string& text, bool bottom) {
     const float size = 21, gap = 9;
-    const std::vector<std::string> lines = wrap(text, size, kSize - 100);
+    const std::vector<std::string> lines = wrap(text, size, kSize - 112);
     const float h = lines.size() * (size + gap) + gap + 4;
-    const float y0 = bottom ? kHalfH - 26 - h : -kHalfH + 26;
-    const Shape boxShape = rect(-kHalf + 36, y0, kHalf - 36, y0 + h, 4);
+    const float y0 = bottom ? kHalfH - 36 - h : -kHalfH + 36;
+    const Shape boxShape = rect(-kHalf + 44, y0, kHalf - 44, y0 + h, 4);
     fill(img, offset(boxShape, 3), kInk);
     fill(img, boxShape, kPaper);
     for (size_t i = 0; i < lines.size(); ++i)
         fill(img, strokefont::text(lines[i], 0, y0 + gap + 2 + i * (size + gap), size, 3.3f, 1), kInk);
 }
 
-// The panel frame: an ink line a little inside the scene's edge, so that the
-// comic camera's slight zoom keeps it in view, and paper outside it.
+// The panel frame: an ink line inside the scene's edge, so that the comic
+// camera's slight zoom and pan (up to 1.12 and 0.02) keep it in view, and
+// paper outside it.
 void frame(Image& img) {
-    const Shape inner = rect(-kHalf + 16, -kHalfH + 12, kHalf - 16, kHalfH - 12, 3);
+    const Shape inner = rect(-kHalf + 28, -kHalfH + 22, kHalf - 28, kHalfH - 22, 3);
     fill(img, subtract(rect(-kHalf - 1, -kHalfH - 1, kHalf + 1, kHalfH + 1), offset(inner, 3)), kPaper);
     fill(img, band(inner, 5), kInk);
 }

@@ -74,7 +74,7 @@ Image skid() {
     Image img(32, 32);
     everyPixel(img, [](float x, float y) {
         const float across = clamp01((9.0f - std::fabs(x)) / 2.0f);
-        const float along = clamp01((16.0f - std::fabs(y)) / 5.0f);
+        const float along = clamp01((16.0f - std::fabs(y)) / 2.0f);
         const float tread = 0.85f + 0.15f * std::sin(y * 1.6f) * noise(x, y, 2, 71);
         return Rgba{0.08f, 0.08f, 0.09f, 0.55f * across * along * tread};
     });

@@ -95,9 +95,17 @@ Image iconCannon() {
 
 Image iconMachineGun() {
     Image img = badge(kBulletBadge);
-    emblem(img, unite(rect(-22, -9, 6, 3, 2), rect(4, -7, 24, -1, 1)));
-    for (float x = 8; x < 24; x += 4) fill(img, rect(x, -8, x + 1.5f, 0), hex(0x50545a));
-    emblem(img, unite(rect(-14, 3, -6, 16, 1.5f), rect(-4, 3, 4, 11, 1.5f)), hex(0xc8a040));
+    // A belt-fed gun from the side: receiver, carrying handle, a perforated
+    // barrel jacket, and the belt hanging below.
+    for (int i = 0; i < 5; ++i) {
+        const float t = i / 4.0f;
+        const float x = -15 + 10 * t, y = 8 + 12 * t * t;
+        fill(img, offset(capsule(x - 2.2f, y, x + 2.2f, y, 1.6f), 1.2f), hex(0x141418, 0.9f));
+        fill(img, capsule(x - 2.2f, y, x + 2.2f, y, 1.6f), hex(0xe8c050));
+    }
+    emblem(img, unite(unite(rect(-23, -8, -2, 5, 2), rect(-2, -6, 20, 1, 1)), rect(19, -7.5f, 25, 2.5f, 1)));
+    emblem(img, rect(-17, -14, -8, -8, 1.5f));
+    for (float x = 2; x < 19; x += 4.2f) fill(img, circle(x, -2.5f, 1.3f), hex(0x40444a));
     return img;
 }
 

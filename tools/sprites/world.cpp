@@ -355,16 +355,18 @@ Image soccerBarrel() {
     return img;
 }
 
-// A goal: a net between the team's posts, the same all along its length.
+// A goal seen from above: a net in a frame of the team's colour, 1:4 like the
+// goals the soccer pitch sets; the frame runs all round, so either end of the
+// pitch can use it as it is.
 Image goal(Rgba team) {
-    Image img(64, 32);
+    Image img(32, 128);
     everyPixel(img, [=](float x, float y) {
-        if (std::fabs(y) > 14) return withAlpha(team, 1);
-        const float gx = std::fabs(std::fmod(x + 64, 6.0f) - 3), gy = std::fabs(std::fmod(y + 32, 6.0f) - 3);
-        const bool string = gx > 2.3f || gy > 2.3f;
+        const float gx = std::fabs(std::fmod(x + 64, 8.0f) - 4), gy = std::fabs(std::fmod(y + 128, 8.0f) - 4);
+        const bool string = gx > 3.2f || gy > 3.2f;
         return string ? hex(0xf0f0f0, 0.85f) : withAlpha(scale(team, 0.5f), 0.35f);
     });
-    fill(img, unite(rect(-32, -16, 32, -14), rect(-32, 14, 32, 16)), scale(team, 0.7f));
+    const Shape frameShape = subtract(rect(-16, -64, 16, 64), rect(-12, -60, 12, 60));
+    fill(img, frameShape, [=](float x, float y) { return lit(team, bevelNormal(frameShape, x, y, 2), kLight); });
     return img;
 }
 

@@ -1,6 +1,3 @@
--- Run by the game after a stage has ended and after a game is started or loaded.
-if buildLevel then
-  buildLevel()
-else
-  gofile("init.lua")
-end
+-- Run by the game after a stage has ended and after a career is started or
+-- loaded: builds the scene the last script asked for.
+buildScene(nextScene or "title")

@@ -1,3 +1,3 @@
--- The default failure command: the level stays as it is, so build it anew.
-print("Stage lost")
-if buildLevel then buildLevel() end
+-- The failure command: the level stays as it is, so the level's handler
+-- (onFailure) builds what comes next.
+if onFailure then onFailure() else buildScene("title") end

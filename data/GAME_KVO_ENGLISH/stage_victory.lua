@@ -1,2 +1,3 @@
--- The default victory command; control.lua runs after it.
-print("Stage won")
+-- The victory command: the level's own handler (onVictory) settles the
+-- stage; the game then clears the level and runs control.lua.
+if onVictory then onVictory() end

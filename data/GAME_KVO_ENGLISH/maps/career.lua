@@ -90,7 +90,7 @@ layout = {
 
   -- Named places on the map for missions and ghost routes.
   places = {
-    kettlefordDepot = {x = 22, y = 200},
+    kettlefordDepot = {x = 0, y = 215},
     frostgateDepot = {x = 420, y = 250},
     quarry = {x = 300, y = -250},
     marshTrack = {x = -300, y = 130},

@@ -1,26 +1,15 @@
--- The pause menu. Escape during play clears the menu, sets its escape command
--- to quit() and activates it, then runs this file to fill it.
-
--- Texture slots are never given back: load the menu's art once.
-if not menuArtLoaded then
-  texMenuButton = addTexture("ui_button.dds")
-  texMenuBullet = addTexture("ui_bullet.dds")
-  menuArtLoaded = true
+-- The Escape key's menu. At the title it is the main menu; elsewhere the
+-- pause menu, with Save on the career map.
+if currentScene == "title" then
+  gofile("menu/menu_main.lua")
+else
+  menuBegin("deactivateMenu()")
+  menuTitle("Paused")
+  addMenuButton("Resume", "deactivateMenu()")
+  if currentScene == "career" then addMenuButton("Save", "careerSave()") end
+  addMenuButton("Settings", 'openSubMenu("menu/menu_settings.lua", "menu/menu_pause.lua")')
+  addMenuButton("Controls", 'openSubMenu("menu/menu_controls.lua", "menu/menu_pause.lua")')
+  addMenuButton("Quit to main menu", "quitToMainMenu()")
+  addMenuButton("Quit", "quit()")
+  menuEnd()
 end
-
-setMenuButton(texMenuButton)
-setMenuBullet(texMenuBullet)
-
--- Escape in the open menu resumes the game rather than quitting it.
-setMenuEscape("deactivateMenu()")
-
-addMenuButton("Paused", "", true)
-addMenuSpacer()
-addMenuButton("Resume", "deactivateMenu()")
-addMenuButton("Quit", "quit()")
-addMenuSpacer()
-
--- The panel behind the rows: the default texture (slot -1), 5 UI units per
--- row, the last spacer its bottom margin.
-setBackDrop(12, 12.5, 55, 1, -1, 0.85)
-autoSizeBackDrop()

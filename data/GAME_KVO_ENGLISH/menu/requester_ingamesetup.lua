@@ -1,16 +1,13 @@
--- Prepares the look of a requester opened over the game: a mission's
--- requester from the career map and the requesters of the store rows.
-
--- Texture slots are never given back: load the menu's art once.
-if not menuArtLoaded then
-  texMenuButton = addTexture("ui_button.dds")
-  texMenuBullet = addTexture("ui_bullet.dds")
-  menuArtLoaded = true
+-- Prepares the look of a requester: the mission requesters of the career map
+-- and the mission board, the store rows' requesters and the name entry.
+menuLook()
+-- Escape closes the requester first, then leaves the screen: at the title
+-- back to the main menu, in a town out of the town (keeping what was traded
+-- there), elsewhere back to the game.
+if currentScene == "title" then
+  setMenuEscape('gofile("menu/menu_main.lua")')
+elseif currentTownNo then
+  setMenuEscape("leaveTown()")
+else
+  setMenuEscape("deactivateMenu()")
 end
-
-setMenuButton(texMenuButton)
-setMenuBullet(texMenuBullet)
-setMenuRequester(texMenuButton)
-
--- Escape closes the requester and returns to the game.
-setMenuEscape("deactivateMenu()")

@@ -1,19 +1,10 @@
--- The mission board of the current town: one button per available mission,
--- each opening the mission's requester. Run again after a mission is accepted.
-gofile("menu/requester_ingamesetup.lua")
-clearMenu()
-setMenuButton(texMenuButton)
-setMenuBullet(texMenuBullet)
-setMenuRequester(texMenuButton)
-setMenuEscape("deactivateMenu()")
-
-addMenuStatus(1, true)
+-- The town's mission board: one button per mission on offer here, each
+-- opening its requester. The game runs this file again after a mission is
+-- accepted.
+menuBegin("leaveTown()")
+addMenuButton(getStoreName() .. ": mission board", "", true)
 addMenuSpacer()
 automissionboard()
 addMenuSpacer()
-addMenuButton(getString("back"), "deactivateMenu()")
-addMenuSpacer()
-
-setBackDrop(12, 12.5, 55, 1, -1, 0.85)
-autoSizeBackDrop()
-activateMenu()
+addMenuButton(getString("back"), 'gofile("store/store_town.lua")')
+menuEnd()

@@ -1,0 +1,11 @@
+-- The main menu, over the title scene.
+menuBegin("")
+menuTitle("Tarnwicket")
+addMenuButton("New career", 'nextScene = "newcareer"; gofile("menu/menu_new.lua")')
+addMenuButton("Continue", "continueCareer()")
+addMenuButton("Load", 'nextScene = "career"; gofile("menu/menu_load.lua")')
+addMenuButton("Quick battle", 'deactivateMenu(); buildScene("battle")')
+addMenuButton("Settings", 'openSubMenu("menu/menu_settings.lua", "menu/menu_main.lua")')
+addMenuButton("Controls", 'openSubMenu("menu/menu_controls.lua", "menu/menu_main.lua")')
+addMenuButton("Quit", "quit()")
+menuEnd()

@@ -1,0 +1,8 @@
+-- A new career: the slot to save it in; a used slot asks first
+-- (requester_overwrite.lua), then the name (requester_name.lua) starts it.
+menuBegin('gofile("menu/menu_main.lua")')
+menuTitle("New career: choose a save slot")
+autosavenew()
+addMenuSpacer()
+addMenuButton(getString("back"), 'gofile("menu/menu_main.lua")')
+menuEnd()

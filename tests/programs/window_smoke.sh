@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the game from the assembled folder under Xvfb, checks that the window
-# shows the clear colour and that SIGTERM ends it cleanly.
+# Starts the game from a copy of the assembled folder under Xvfb, with an empty
+# start-up script so that nothing covers the view, checks that the window shows
+# the clear colour and that SIGTERM ends it cleanly.
 set -uo pipefail
 game="$1"
 tmp="$(mktemp -d)"
@@ -15,7 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cd "$game" || exit 1
+cp -r "$game" "$tmp/game" || exit 1
+echo '-- nothing: the clear colour fills the window' > "$tmp/game/GAME_KVO_ENGLISH/init.lua"
+cd "$tmp/game" || exit 1
 DISPLAY="$disp" ALSOFT_DRIVERS=null ./Tarnwicket >"$tmp/game.log" 2>&1 &
 gpid=$!
 found=""

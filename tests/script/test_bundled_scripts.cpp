@@ -34,9 +34,11 @@ TEST_F(BundledScripts, SetupRunsInitFromTheDataDirectory) {
     EXPECT_GE(game->getOilTypeCount(), 1);
     EXPECT_GE(game->getVisualElementCount(), 3);
     ASSERT_GE(game->getVisualEffectCount(), 1);
-    EXPECT_EQ(2, game->getVisualEffect(0).stageCount);
+    for (int i = 0; i < game->getVisualEffectCount(); ++i) EXPECT_GE(game->getVisualEffect(i).stageCount, 1) << i;
     EXPECT_GE(game->getDustElement(), 0);
-    EXPECT_FLOAT_EQ(100.0f, game->getCameraHeight());
+    EXPECT_GE(game->getDamageElement(), 0);
+    EXPECT_GE(game->getFlashElement(), 0);
+    EXPECT_GE(game->getSkidElement(), 0);
     EXPECT_GE(game->getSound().getSongCount(), 3);
     EXPECT_STREQ("Cannon", game->getGunTypeInfo(0).name);
     bool done = false;

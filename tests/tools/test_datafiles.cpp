@@ -95,4 +95,26 @@ TEST(DataFiles, EveryNamedFileExistsWithItsCase) {
     EXPECT_GT(checked, 10);
 }
 
+// The bundled scripts also name files by parts: a scene by its name
+// (buildScene("career") runs scenes/career.lua) and a mission's level by its
+// level field (missions/<level>.lua).
+TEST(DataFiles, ScenesAndMissionLevelsNamedByScriptsExist) {
+    const fs::path data = fs::path(sourceDir()) / "data" / "GAME_KVO_ENGLISH";
+    const std::regex scene(R"re(buildScene\(\s*["']([A-Za-z0-9_]+)["']\s*\))re");
+    const std::regex level(R"re(\blevel\s*=\s*"([A-Za-z0-9_]+)")re");
+    int checked = 0;
+    for (auto& e : fs::recursive_directory_iterator(data)) {
+        if (e.path().extension() != ".lua") continue;
+        const std::string text = readAll(e.path());
+        for (auto [re, folder] : {std::pair{&scene, "scenes"}, std::pair{&level, "missions"}}) {
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it) {
+                const fs::path where = data / folder / ((*it)[1].str() + ".lua");
+                EXPECT_TRUE(fs::exists(where)) << e.path().filename() << " names " << (*it)[0] << ": no " << where;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
 } // namespace

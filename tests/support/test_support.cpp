@@ -59,6 +59,8 @@ void luaOk(tarnlua& lua, const std::string& text) {
     ASSERT_FALSE(lua.doStringGetError(text.c_str(), &error)) << text << ": " << error;
 }
 
+void runBundledInit(tarnlua& lua) { luaOk(lua, "dofile(\"GAME_KVO_ENGLISH/init.lua\")"); }
+
 std::string luaResults(tarnlua& lua, const std::string& call) {
     luaOk(lua, "__r = {" + call + "}");
     luaOk(lua, "__s = '' for i, v in ipairs(__r) do __s = __s .. (i > 1 and ',' or '') .. tostring(v) end");

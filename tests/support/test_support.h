@@ -55,6 +55,10 @@ void writeFileBelow(const std::string& folder, const std::string& rel, const std
 std::string readFileBelow(const std::string& folder, const std::string& rel);
 bool existsBelow(const std::string& folder, const std::string& rel);
 
+// Runs the bundled init.lua as setup does, from the game folder (the current
+// directory): the art, the type templates and the helpers that the bundled
+// menu and store scripts use.
+void runBundledInit(tarnlua& lua);
 // Runs script text; a Lua error fails the test with its message.
 void luaOk(tarnlua& lua, const std::string& text);
 // The values a call returns, as Lua sees them, joined with commas.

@@ -423,6 +423,13 @@ protected:
         saved = fs::current_path();
         fs::current_path(gameDir());   // the working directory holds the data directory
         realLua();
+        runBundledInit(game().getLua());
+        // Skip the intro comic, leave the main menu for a quick battle.
+        input().setKey(tarnkey::Space, true);
+        game().update(0.02);
+        input().setKey(tarnkey::Space, false);
+        game().update(0.02);
+        luaOk(game().getLua(), "deactivateMenu(); buildScene('battle')");
     }
     void TearDown() override { fs::current_path(saved); }
     void pressEscape() {

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 
@@ -445,9 +446,14 @@ TEST_F(MissionFunctions, StateFunctions) {
 }
 
 TEST_F(MissionFunctions, TheBundledRequesterSetupRuns) {
-    const std::string path = gameDir() + "/GAME_KVO_ENGLISH/menu/requester_ingamesetup.lua";
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(gameDir());
+    runBundledInit(game().getLua());
+    ok("currentScene = 'career'");   // on the career map, not in a town
     std::string error;
-    ASSERT_FALSE(game().getLua().doStringGetError(("dofile(\"" + path + "\")").c_str(), &error)) << error;
+    EXPECT_FALSE(game().getLua().doStringGetError("dofile('GAME_KVO_ENGLISH/menu/requester_ingamesetup.lua')", &error))
+        << error;
+    std::filesystem::current_path(saved);
     EXPECT_STREQ("deactivateMenu()", game().getMenu().getEscapeCommand());
     EXPECT_GE(game().getMenu().getRequesterTexture(), 0);
 }

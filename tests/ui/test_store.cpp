@@ -515,6 +515,7 @@ TEST_F(SaveSlots, TheScriptFunctionsBuildTheSameLists) {
 // The bundled screens and popups run without error and open what they name.
 TEST_F(Store, TheBundledStoreScriptsRun) {
     realLua();
+    runBundledInit(game().getLua());
     auto run = [&](const char* file) {
         std::string error;
         const std::string text = std::string("dofile(\"GAME_KVO_ENGLISH/") + file + "\")";

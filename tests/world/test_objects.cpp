@@ -223,7 +223,7 @@ TEST(TerrainMap, TheGameReadsItsBlankMapFromTheTexturesFolder) {
     EXPECT_EQ(0, t.getEntryIndexAt(199, -99));
 }
 
-TEST(BundledLevel, InitBuildsItsWallsAndCrates) {
+TEST(BundledLevel, InitBuildsTheTitleOnTheCareerMap) {
     const fs::path old = fs::current_path();
     fs::current_path(gameDir());
     HeadlessGame::Options o;
@@ -231,14 +231,17 @@ TEST(BundledLevel, InitBuildsItsWallsAndCrates) {
     {
         HeadlessGame game(o);
         EXPECT_EQ(4, game->getBorderCount());
-        EXPECT_EQ(3, game->getObstacleCount());
+        const int obstacles = game->getObstacleCount();
+        EXPECT_GT(obstacles, 10);
         EXPECT_TRUE(game->getObstacle(0)->isSpriteVisible());
         EXPECT_EQ(1.5f, game->getSunDistX());
+        EXPECT_EQ(1200.0f, game->getBackgroundWidth());
+        EXPECT_TRUE(game->getTerrainInfo().isLoaded());
         // control.lua builds the same level again.
         std::string error;
         EXPECT_FALSE(game->getLua().doStringGetError("gofile(\"control.lua\")", &error)) << error;
         EXPECT_EQ(4, game->getBorderCount());
-        EXPECT_EQ(3, game->getObstacleCount());
+        EXPECT_EQ(obstacles, game->getObstacleCount());
     }
     fs::current_path(old);
 }

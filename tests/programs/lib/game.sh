@@ -1,0 +1,136 @@
+# Shared by the program tests that play the bundled game: a copy of the game
+# folder with a probe script of the test's own appended to init.lua, the game
+# under a private X server, menu clicks and key presses through xdotool, and
+# waiting for the lines the probe writes. Source lib/x11.sh first.
+#
+# The probe (tests/programs/lib/probe.lua, appended with the log's path) logs
+# a line for every script file the game runs ("file NAME"), every scene built
+# ("scene NAME"), town entered ("town N") and mission won ("won KEY"), each
+# with the career's cash and cargo, into $probe_log.
+
+# game_prepare GAME TMP [EXTRA_LUA]: copies the game folder into TMP/game and
+# appends the probe (and EXTRA_LUA, a file) to its init.lua.
+game_prepare() {
+  local src="$1" tmp="$2"
+  gamedir="$tmp/game"
+  probe_log="$tmp/probe.log"
+  cp -r "$src" "$gamedir" || return 1
+  printf 'WIDTH 1024\nHEIGHT 768\nWINDOWED 1\nVSYNC 1\nDETAILS 1\nDIRECTORY GAME_KVO_ENGLISH\n' >"$gamedir/config.txt"
+  rm -f "$gamedir"/GAME_KVO_ENGLISH/saves/slot*.fsv
+  {
+    echo "probeLog = [[$probe_log]]"
+    cat "$(dirname "${BASH_SOURCE[0]}")/probe.lua"
+    [[ -n "${3:-}" ]] && cat "$3"
+  } >>"$gamedir/GAME_KVO_ENGLISH/init.lua"
+  : >"$probe_log"
+}
+
+# game_start LOG: starts the game in the copy; sets gpid and win.
+game_start() {
+  (cd "$gamedir" && DISPLAY="$disp" ALSOFT_DRIVERS=null exec ./Tarnwicket) >>"$1" 2>&1 &
+  gpid=$!
+  win=""
+  for _ in $(seq 1 300); do
+    win="$(DISPLAY="$disp" xdotool search --name '^Tarnwicket$' 2>/dev/null | head -n 1)"
+    [[ -n "$win" ]] && break
+    kill -0 "$gpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || { echo "no game window"; return 1; }
+}
+
+# game_ended SECONDS: waits for the game to end by itself; its exit code.
+game_ended() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    kill -0 "$gpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$gpid" 2>/dev/null; then echo "the game did not end"; return 1; fi
+  wait "$gpid"
+  local code=$?
+  gpid=""
+  return $code
+}
+
+# probe_lines: how many lines the probe has written.
+probe_lines() { wc -l <"$probe_log"; }
+
+# await PATTERN [AFTER [SECONDS]]: waits until a probe line after line AFTER
+# matches PATTERN (an extended regular expression); prints that line.
+await() {
+  local pattern="$1" after="${2:-0}" seconds="${3:-60}" line
+  for _ in $(seq 1 $((seconds * 10))); do
+    line="$(tail -n +"$((after + 1))" "$probe_log" | grep -E -m 1 -- "$pattern")"
+    if [[ -n "$line" ]]; then echo "$line"; return 0; fi
+    kill -0 "$gpid" 2>/dev/null || { echo "the game ended while waiting for: $pattern" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no probe line matching: $pattern" >&2
+  return 1
+}
+
+# A value of a probe line: field NAME LINE gives the word after NAME=.
+field() { sed -nE "s/.*[[:space:]]$1=([^[:space:]]*).*/\1/p" <<<"$2"; }
+
+# The game's mouse moves one UI unit (a 75th of the view's height) for 7
+# pixels of motion at the default sensitivity, and stops at the view's edges:
+# a long move up and left puts it in the top-left corner.
+pointer_to() {
+  DISPLAY="$disp" xdotool mousemove_relative -- -4000 -4000
+  sleep 0.1
+  DISPLAY="$disp" xdotool mousemove_relative -- "$(awk "BEGIN{print int($1 * 7 + 0.5)}")" \
+    "$(awk "BEGIN{print int($2 * 7 + 0.5)}")"
+  sleep 0.1
+}
+
+# press_button SECONDS: holds the left mouse button.
+press_button() {
+  DISPLAY="$disp" xdotool mousedown 1
+  sleep "$1"
+  DISPLAY="$disp" xdotool mouseup 1
+}
+
+# click_to UX UY PATTERN: clicks the menu row at UI units (UX, UY) until the
+# probe reports PATTERN (the screen the row opens); a click can come before
+# the new screen has laid its rows out, so it is repeated a few times.
+click_to() {
+  local before
+  before="$(probe_lines)"
+  for _ in 1 2 3 4; do
+    pointer_to "$1" "$2"
+    press_button 0.15
+    await "$3" "$before" 3 >/dev/null 2>&1 && return 0
+  done
+  echo "clicking ($1, $2) never led to: $3" >&2
+  return 1
+}
+
+# tap KEY [SECONDS]: presses a key for a moment.
+tap() {
+  DISPLAY="$disp" xdotool keydown "$1"
+  sleep "${2:-0.15}"
+  DISPLAY="$disp" xdotool keyup "$1"
+}
+
+# drive_until PATTERN: holds W (accelerate) until the probe reports PATTERN.
+drive_until() {
+  local before
+  before="$(probe_lines)"
+  DISPLAY="$disp" xdotool keydown w
+  await "$1" "$before" 90
+  local ok=$?
+  DISPLAY="$disp" xdotool keyup w
+  return $ok
+}
+
+# skip_intro: the intro comic ends on Space; the main menu is built before it.
+skip_intro() {
+  await "^scene title" 0 60 >/dev/null || return 1
+  tap space 0.4
+}
+
+# no_script_errors LOG: the engine writes each script error to standard error.
+no_script_errors() {
+  if grep -E "^gofile:" "$1"; then echo "the game reported script errors"; return 1; fi
+  return 0
+}

@@ -25,7 +25,7 @@ skip_intro || fail "no main menu"
 click_to 30 27 "^file menu/menu_new.lua" || fail "New career"
 click_to 30 27 "^file menu/requester_name.lua" || fail "the first slot"
 sleep 0.3
-for c in m a y a; do tap "$c" 0.12; sleep 0.1; done
+for c in m a y a; do tap "$c" 0.25; sleep 0.1; done
 click_to 40 42.7 "^scene newcareer" || fail "Start"
 
 drive_until "^town 1" || fail "driving north into Brassmoor"

@@ -41,7 +41,7 @@ nextScene = "newcareer"
 setSlot(4)
 newGame("Scripts")
 for _, file in ipairs(probeFiles) do
-  buildScene("career")
+  if currentScene ~= "career" then buildScene("career") end
   if prepared[file] then assert(loadstring(prepared[file]))() end
   gofile(file)
 end

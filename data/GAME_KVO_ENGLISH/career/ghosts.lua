@@ -2,7 +2,9 @@
 -- and are met as roadside fights (career/encounters.lua). A hostile ghost
 -- comes for the player; the others wait to be clicked. Each drives from one
 -- end of its route to the other and back, appearing after about its delay
--- (seconds), while the career's stage lies in its range.
+-- (seconds), while the career's stage lies in its range. A route runs between
+-- two towns or places of the career layout (from, to), or between the places
+-- of two missions (fromMission, toMission).
 ghostData = {
   {encounter = "bandits", car = carRaider, label = "Road Bandits", hostile = true, delay = 30,
    from = "Brassmoor", to = "Saltreach", stages = {0, 255}},
@@ -12,9 +14,10 @@ ghostData = {
    from = "Saltreach", to = "Kettleford", stages = {0, 255}},
   {encounter = "patrol", car = carInterceptor, label = "Raider Patrol", hostile = true, delay = 45,
    from = "Kettleford", to = "Frostgate", stages = {3, 255}},
-  -- The ghost hunt: out only while its mission is on the map.
+  -- The ghost hunt: out only while its mission is on the map, on a route
+  -- between two missions' places (its own haunt and Frostgate's depot).
   {encounter = "greyGhost", car = carInterceptor, label = "The Grey Ghost", hostile = true, delay = 8,
-   from = "Kettleford", to = "Frostgate", mission = "greyGhost"},
+   fromMission = "greyGhost", toMission = "fireworks", mission = "greyGhost"},
 }
 
 -- Adds the ghosts once (the engine keeps them for the whole run).
@@ -28,12 +31,18 @@ if not ghostsAdded then
     return p.x, p.y
   end
   for _, g in ipairs(ghostData) do
-    local x1, y1 = where(g.from)
-    local x2, y2 = where(g.to)
     local stages = g.stages or {0, 255}
     local mission = g.mission and missionByKey[g.mission].id or -1
-    addGhost(g.car, x1, y1, x2, y2, g.label, "meetGhost(" .. string.format("%q", g.encounter) .. ")",
-             g.delay, g.hostile == true, mission, stages[1], stages[2])
+    local command = "meetGhost(" .. string.format("%q", g.encounter) .. ")"
+    if g.fromMission then
+      addMissGhost(g.car, missionByKey[g.fromMission].id, missionByKey[g.toMission].id, g.label, command,
+                   g.delay, g.hostile == true, mission, stages[1], stages[2])
+    else
+      local x1, y1 = where(g.from)
+      local x2, y2 = where(g.to)
+      addGhost(g.car, x1, y1, x2, y2, g.label, command, g.delay, g.hostile == true, mission,
+               stages[1], stages[2])
+    end
   end
   ghostsAdded = true
 end

@@ -29,6 +29,7 @@ game_prepare() {
 game_start() {
   (cd "$gamedir" && DISPLAY="$disp" ALSOFT_DRIVERS=null exec ./Tarnwicket) >>"$1" 2>&1 &
   gpid=$!
+  ptr_px=""
   win=""
   for _ in $(seq 1 300); do
     win="$(DISPLAY="$disp" xdotool search --name '^Tarnwicket$' 2>/dev/null | head -n 1)"
@@ -74,12 +75,29 @@ field() { sed -nE "s/.*[[:space:]]$1=([^[:space:]]*).*/\1/p" <<<"$2"; }
 
 # The game's mouse moves one UI unit (a 75th of the view's height) for 7
 # pixels of motion at the default sensitivity, and stops at the view's edges:
-# a long move up and left puts it in the top-left corner.
+# a long move up and left puts it in the top-left corner. Moves that reach the
+# game within one frame add up, and a move into the corner followed at once by
+# one out of it would end in the corner; so the corner move waits for a frame
+# of its own, once per scene (a scene's camera height changes how many world
+# units a UI unit is), and later moves go from where the pointer is.
+ptr_px=""
+ptr_py=""
+ptr_scenes=""
 pointer_to() {
-  DISPLAY="$disp" xdotool mousemove_relative -- -4000 -4000
-  sleep 0.1
-  DISPLAY="$disp" xdotool mousemove_relative -- "$(awk "BEGIN{print int($1 * 7 + 0.5)}")" \
-    "$(awk "BEGIN{print int($2 * 7 + 0.5)}")"
+  local scenes tx ty
+  scenes="$(grep -c '^scene ' "$probe_log")"
+  if [[ -z "$ptr_px" || "$scenes" != "$ptr_scenes" ]]; then
+    DISPLAY="$disp" xdotool mousemove_relative -- -4000 -4000
+    sleep 0.5
+    ptr_px=0
+    ptr_py=0
+    ptr_scenes="$scenes"
+  fi
+  tx="$(awk "BEGIN{print int($1 * 7 + 0.5)}")"
+  ty="$(awk "BEGIN{print int($2 * 7 + 0.5)}")"
+  DISPLAY="$disp" xdotool mousemove_relative -- $((tx - ptr_px)) $((ty - ptr_py))
+  ptr_px="$tx"
+  ptr_py="$ty"
   sleep 0.1
 }
 
@@ -91,15 +109,18 @@ press_button() {
 }
 
 # click_to UX UY PATTERN: clicks the menu row at UI units (UX, UY) until the
-# probe reports PATTERN (the screen the row opens); a click can come before
-# the new screen has laid its rows out, so it is repeated a few times.
+# probe reports PATTERN (the screen the row opens). A click can come before
+# the new screen has laid its rows out, so it is repeated, but only after long
+# enough that a click that worked has been reported even on a loaded machine.
+# The button is held for a few frames: a press and release between two of the
+# game's input polls would not be seen.
 click_to() {
   local before
   before="$(probe_lines)"
-  for _ in 1 2 3 4; do
+  for _ in 1 2 3; do
     pointer_to "$1" "$2"
-    press_button 0.15
-    await "$3" "$before" 3 >/dev/null 2>&1 && return 0
+    press_button 0.3
+    await "$3" "$before" 10 >/dev/null 2>&1 && return 0
   done
   echo "clicking ($1, $2) never led to: $3" >&2
   return 1
@@ -108,7 +129,7 @@ click_to() {
 # tap KEY [SECONDS]: presses a key for a moment.
 tap() {
   DISPLAY="$disp" xdotool keydown "$1"
-  sleep "${2:-0.15}"
+  sleep "${2:-0.3}"
   DISPLAY="$disp" xdotool keyup "$1"
 }
 
@@ -123,10 +144,12 @@ drive_until() {
   return $ok
 }
 
-# skip_intro: the intro comic ends on Space; the main menu is built before it.
+# skip_intro: the intro comic ends on Space, held over a few of the game's
+# frames (the first ones after start-up are slow); the main menu is built
+# before the comic, and Space does nothing to it.
 skip_intro() {
   await "^scene title" 0 60 >/dev/null || return 1
-  tap space 0.4
+  tap space 2
 }
 
 # no_script_errors LOG: the engine writes each script error to standard error.

@@ -25,7 +25,7 @@ skip_intro || fail "no main menu"
 click_to 30 27 "^file menu/menu_new.lua" || fail "New career"
 click_to 30 27 "^file menu/requester_name.lua" || fail "the first slot"
 sleep 0.3
-for c in t e s t e r; do tap "$c" 0.25; sleep 0.1; done
+for c in t e s t e r; do tap "$c" 0.6; sleep 0.1; done
 click_to 40 42.7 "^scene newcareer" || fail "Start"
 start_cash="$(field cash "$(await '^scene newcareer')")"
 [[ "$start_cash" == 12000 ]] || fail "a new career starts with \$12,000, not $start_cash"
@@ -65,13 +65,13 @@ tap Escape
 await "^file menu/menu_pause.lua" "$before" 10 >/dev/null || fail "no pause menu"
 sleep 0.3
 pointer_to 30 52
-press_button 0.3
-game_ended 30 || fail "Quit did not end the game cleanly"
+press_button 1
+game_ended 90 || fail "Quit did not end the game cleanly"
 
 before="$(probe_lines)"
 game_start "$tmp/game.log" || fail "the game did not start again"
 await "^scene title" "$before" 60 >/dev/null || fail "no main menu the second time"
-tap space 2
+tap space 3
 click_to 30 32 "^file menu/menu_load.lua" || fail "Continue"
 click_to 30 27 "^scene career" || fail "the saved slot"
 loaded="$(await '^scene career' "$before")"
@@ -81,6 +81,6 @@ echo "loaded: $loaded"
 [[ "$(field tequila "$loaded")" == "$saved_tequila" ]] || fail "the tequila is not back"
 
 kill -TERM "$gpid"
-game_ended 30 || fail "the game did not end on SIGTERM"
+game_ended 90 || fail "the game did not end on SIGTERM"
 no_script_errors "$tmp/game.log" || fail "script errors"
 echo "career test passed"

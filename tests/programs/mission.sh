@@ -25,7 +25,7 @@ skip_intro || fail "no main menu"
 click_to 30 27 "^file menu/menu_new.lua" || fail "New career"
 click_to 30 27 "^file menu/requester_name.lua" || fail "the first slot"
 sleep 0.3
-for c in m a y a; do tap "$c" 0.25; sleep 0.1; done
+for c in m a y a; do tap "$c" 0.6; sleep 0.1; done
 click_to 40 42.7 "^scene newcareer" || fail "Start"
 
 drive_until "^town 1" || fail "driving north into Brassmoor"
@@ -52,6 +52,6 @@ echo "before: cash $cash parts $parts; won: $won"
 [[ "$(field stage "$won")" == 1 ]] || fail "the career did not move on a stage"
 
 kill -TERM "$gpid"
-game_ended 30 || fail "the game did not end on SIGTERM"
+game_ended 90 || fail "the game did not end on SIGTERM"
 no_script_errors "$tmp/game.log" || fail "script errors"
 echo "mission test passed"

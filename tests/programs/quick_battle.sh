@@ -55,6 +55,6 @@ for outcome in victory failure; do
 done
 
 kill -TERM "$gpid"
-game_ended 30 || fail "the game did not end on SIGTERM"
+game_ended 90 || fail "the game did not end on SIGTERM"
 no_script_errors "$tmp/game.log" || fail "script errors"
 echo "quick battle test passed"

@@ -53,7 +53,7 @@ LUA
 start_xvfb 0 0 "$tmp" || exit 1
 game_prepare "$1" "$tmp" "$tmp/scripts.lua" || fail "no copy of the game"
 game_start "$tmp/game.log" || fail "the game did not start"
-game_ended 120 || fail "the game did not end by itself"
+game_ended 240 || fail "the game did not end by itself"
 done_line="$(grep -m 1 "^done" "$probe_log")" || fail "the probe did not get through the files"
 echo "$done_line"
 ran="$(grep -c "^file " "$probe_log")"

@@ -112,14 +112,15 @@ press_button() {
 # probe reports PATTERN (the screen the row opens). A click can come before
 # the new screen has laid its rows out, so it is repeated, but only after long
 # enough that a click that worked has been reported even on a loaded machine.
-# The button is held for a few frames: a press and release between two of the
-# game's input polls would not be seen.
+# The button is held for a second: on a loaded machine a frame can take a
+# good part of one, and a press and release between two of the game's input
+# polls would not be seen (a plain button fires on the release).
 click_to() {
   local before
   before="$(probe_lines)"
   for _ in 1 2 3; do
     pointer_to "$1" "$2"
-    press_button 0.3
+    press_button 1
     await "$3" "$before" 10 >/dev/null 2>&1 && return 0
   done
   echo "clicking ($1, $2) never led to: $3" >&2
@@ -129,7 +130,7 @@ click_to() {
 # tap KEY [SECONDS]: presses a key for a moment.
 tap() {
   DISPLAY="$disp" xdotool keydown "$1"
-  sleep "${2:-0.3}"
+  sleep "${2:-0.5}"
   DISPLAY="$disp" xdotool keyup "$1"
 }
 
@@ -149,7 +150,7 @@ drive_until() {
 # before the comic, and Space does nothing to it.
 skip_intro() {
   await "^scene title" 0 60 >/dev/null || return 1
-  tap space 2
+  tap space 3
 }
 
 # no_script_errors LOG: the engine writes each script error to standard error.

@@ -55,7 +55,13 @@ void tarnnetsession::clientRegister() {
     sendToServer(tarnrpc::kServerReceiveRegisterPlayer, out);
 }
 
-void tarnnetsession::onRegisterPlayer(plat::BitStream& in, int, plat::PlayerId sender) {
+void tarnnetsession::onRegisterPlayer(plat::BitStream& in, int slot, plat::PlayerId sender) {
+    // A peer holds one slot: registering again only tells it that slot, so one
+    // connection can neither fill the server nor have the join resent.
+    if (slot >= 0) {
+        sendPlayerList(sender, slot);
+        return;
+    }
     char name[kNameBuffer];
     startText(name);
     in.readString(name, sizeof name);

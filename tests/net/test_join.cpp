@@ -330,24 +330,33 @@ TEST_F(Join, DesetClientsResendsTheWorldOnly) {
     EXPECT_TRUE(cg(1).isMobInUse(0));
 }
 
-TEST_F(Join, RegisteringTwiceTakesTwoSlotsAndLeavingFreesBoth) {
+TEST_F(Join, APeerHoldsOneSlotHoweverOftenItRegisters) {
     makeServer();
-    HeadlessGame& c = joinClient();
-    c.game->makeCurrent();
-    cs().clientRegister();
+    HeadlessGame& ann = joinClient(clientOptions("Ann"));
+    ASSERT_EQ(1, cs().getLocalSlot());
+    net().clearSentCalls();
+    ann.game->makeCurrent();
+    for (int i = 0; i < 20; ++i) cs().clientRegister();
     pump();
-    EXPECT_EQ(3, ss().getNumPlayers());
-    EXPECT_STREQ("Ann", ss().getSlot(2).name);
-    EXPECT_EQ(ss().getSlot(1).id(), ss().getSlot(2).id());
+    EXPECT_EQ(2, ss().getNumPlayers());
+    // Answered with its own slot, never with the templates or the world again.
+    EXPECT_EQ(0, sentCount("netClientReceiveClearTemplates"));
+    EXPECT_EQ(0, sentCount("netClientReceiveClear"));
+    EXPECT_EQ(0, sentCount("netClientReceiveTeamUpdate"));
+    EXPECT_GE(sentCount("netClientReceivePlayerList"), 1);
+    EXPECT_EQ(1, cs().getLocalSlot());
 
+    // Others still find room; leaving frees the one slot.
+    HeadlessGame& bob = joinClient(clientOptions("Bob"));
+    EXPECT_EQ(2, sessionOf(bob).getLocalSlot());
     const int mob = addServerMob();
-    ss().setSlotMob(2, mob);
-    c.game->makeCurrent();
+    ss().setSlotMob(1, mob);
+    ann.game->makeCurrent();
     cs().stop();
     pump();
-    EXPECT_EQ(1, ss().getNumPlayers());
+    EXPECT_EQ(2, ss().getNumPlayers());
     EXPECT_STREQ(kUnusedSlotName, ss().getSlot(1).name);
-    EXPECT_STREQ(kUnusedSlotName, ss().getSlot(2).name);
+    EXPECT_STREQ("Bob", ss().getSlot(2).name);
     EXPECT_TRUE(sg().getMob(mob)->isDead());  // a departed player's car is killed
 }
 

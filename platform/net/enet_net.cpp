@@ -274,8 +274,8 @@ private:
         if (!wire::decodeDatagram(data, length, &d)) return false;
         if (!d.isPing) return true;
         if (d.onlyIfAccepting && accepted_ >= allowed_) return true;
-        sendDatagram(host_, from,
-                     wire::encodePong(d.time, reinterpret_cast<const uint8_t*>(response_.data()), response_.size()));
+        const std::string pong = wire::answerPing(d, response_, idOf(from).address, clockMs(), pingGate_);
+        if (!pong.empty()) sendDatagram(host_, from, pong);
         return true;
     }
 
@@ -283,6 +283,7 @@ private:
     unsigned allowed_ = 0;
     unsigned accepted_ = 0;
     std::string response_;
+    wire::PingGate pingGate_;
 };
 
 class EnetClient final : public NetClient, RawReceiver {

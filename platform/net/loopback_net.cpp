@@ -16,9 +16,7 @@ constexpr uint32_t kLocalAddress = 0x7F000001u;  // 127.0.0.1
 struct Event {
     enum Kind { ConnectRequest, Message, Goodbye, Lost, AttemptFailed, Ping, Pong } kind;
     PlayerId from;
-    std::string bytes;   // a message, or a pong's response
-    uint32_t time = 0;   // ping and pong
-    bool onlyIfAccepting = false;
+    std::string bytes;   // a message, or the datagram of a ping or pong
 };
 
 // A server or client on the hub: what is sent to it waits in its inbox until
@@ -42,6 +40,10 @@ protected:
 
     std::deque<Event> inbox_;
 };
+
+bool decodePing(const std::string& bytes, wire::Datagram* d) {
+    return wire::decodeDatagram(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), d) && d->isPing;
+}
 
 bool isBroadcast(uint32_t a) { return a == 0xFFFFFFFFu || ((a >> 24) == 127 && (a & 0xFFu) == 0xFFu); }
 
@@ -127,7 +129,7 @@ public:
     ~LoopServer() override {
         if (!active_) return;
         for (const PlayerId& c : clients_)
-            if (Endpoint* e = hub_->at(c)) e->deliver({Event::Lost, self_, {}, 0, false});
+            if (Endpoint* e = hub_->at(c)) e->deliver({Event::Lost, self_, {}});
         hub_->unbind(this, self_);
     }
 
@@ -144,7 +146,7 @@ public:
     void disconnect(unsigned) override {
         if (!active_) return;
         for (const PlayerId& c : clients_)
-            if (Endpoint* e = hub_->at(c)) e->deliver({Event::Goodbye, self_, {}, 0, false});
+            if (Endpoint* e = hub_->at(c)) e->deliver({Event::Goodbye, self_, {}});
         clients_.clear();
         hub_->unbind(this, self_);
         active_ = false;
@@ -184,7 +186,7 @@ protected:
             Endpoint* e = hub_->at(c);
             if (!e) continue;
             ++recipients;
-            if (!hub_->lost(o)) e->deliver({Event::Message, self_, message, 0, false});
+            if (!hub_->lost(o)) e->deliver({Event::Message, self_, message});
         }
         hub_->record(self_, message, o, recipients);
         return recipients > 0;
@@ -197,7 +199,7 @@ private:
         const std::string notice = wire::encodeNotice(packetId, who);
         for (const PlayerId& c : clients_)
             if (c != who)
-                if (Endpoint* e = hub_->at(c)) e->deliver({Event::Message, self_, notice, 0, false});
+                if (Endpoint* e = hub_->at(c)) e->deliver({Event::Message, self_, notice});
     }
 
     bool removeClient(PlayerId id) {
@@ -213,12 +215,12 @@ private:
         case Event::ConnectRequest:
             if (!from || isClient(e.from)) break;  // gone again before we answered
             if (clients_.size() >= allowed_) {
-                from->deliver({Event::Message, self_, wire::encodeFull(), 0, false});
+                from->deliver({Event::Message, self_, wire::encodeFull()});
                 break;
             }
             clients_.push_back(e.from);
             notifyOthers(e.from, kPacketRemoteNewConnection);
-            from->deliver({Event::Message, self_, wire::encodeAccept(), 0, false});
+            from->deliver({Event::Message, self_, wire::encodeAccept()});
             queueSystemPacket(e.from, kPacketNewIncomingConnection);
             break;
         case Event::Message:
@@ -237,10 +239,13 @@ private:
             notifyOthers(e.from, closed ? kPacketRemoteDisconnection : kPacketRemoteConnectionLost);
             break;
         }
-        case Event::Ping:
-            if (!from || (e.onlyIfAccepting && clients_.size() >= allowed_)) break;
-            from->deliver({Event::Pong, self_, response_, e.time, false});
+        case Event::Ping: {
+            wire::Datagram d;
+            if (!from || !decodePing(e.bytes, &d) || (d.onlyIfAccepting && clients_.size() >= allowed_)) break;
+            std::string pong = wire::answerPing(d, response_, e.from.address, hub_->now(), pingGate_);
+            if (!pong.empty()) from->deliver({Event::Pong, self_, std::move(pong)});
             break;
+        }
         case Event::AttemptFailed:
         case Event::Pong: break;
         }
@@ -252,6 +257,7 @@ private:
     unsigned allowed_ = 0;
     std::vector<PlayerId> clients_;
     std::string response_;
+    wire::PingGate pingGate_;
 };
 
 class LoopClient final : public NetClient, public Endpoint {
@@ -259,7 +265,7 @@ public:
     explicit LoopClient(std::shared_ptr<Hub> hub) : hub_(std::move(hub)) { self_ = PlayerId{hub_->nextAddress, 0}; }
     ~LoopClient() override {
         if (state_ == kConnecting || state_ == kConnected)
-            if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Lost, self_, {}, 0, false});
+            if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Lost, self_, {}});
         if (self_.port) hub_->unbind(this, self_);
     }
 
@@ -275,15 +281,15 @@ public:
         state_ = kConnecting;
         Endpoint* s = hub_->at(server_);
         if (s && s->isServer())
-            s->deliver({Event::ConnectRequest, self_, {}, 0, false});
+            s->deliver({Event::ConnectRequest, self_, {}});
         else
-            deliver({Event::AttemptFailed, server_, {}, 0, false});
+            deliver({Event::AttemptFailed, server_, {}});
         return true;
     }
 
     void disconnect(unsigned) override {
         if (state_ == kConnecting || state_ == kConnected)
-            if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Goodbye, self_, {}, 0, false});
+            if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Goodbye, self_, {}});
         if (self_.port) hub_->unbind(this, self_);
         self_.port = 0;
         state_ = kIdle;
@@ -300,7 +306,7 @@ public:
         if (!parseIPv4(host, &address) || serverPort == 0 || serverPort > 65535) return false;
         if (!bindIfNeeded(clientPort)) return false;
         ++hub_->pings;
-        Event ping{Event::Ping, self_, {}, hub_->now(), onlyReplyOnAcceptingConnections};
+        Event ping{Event::Ping, self_, wire::encodePing(hub_->now(), onlyReplyOnAcceptingConnections)};
         if (isBroadcast(address)) {
             for (auto& [key, e] : hub_->bound)
                 if (key.second == serverPort && e->isServer()) e->deliver(ping);
@@ -314,8 +320,8 @@ public:
 
     bool cut() {
         if (state_ != kConnected) return false;
-        if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Lost, self_, {}, 0, false});
-        deliver({Event::Lost, server_, {}, 0, false});
+        if (Endpoint* s = hub_->at(server_)) s->deliver({Event::Lost, self_, {}});
+        deliver({Event::Lost, server_, {}});
         return true;
     }
 
@@ -330,7 +336,7 @@ protected:
         Endpoint* s = state_ == kConnected ? hub_->at(server_) : nullptr;
         hub_->record(self_, message, o, s ? 1 : 0);
         if (!s) return false;
-        if (!hub_->lost(o)) s->deliver({Event::Message, self_, message, 0, false});
+        if (!hub_->lost(o)) s->deliver({Event::Message, self_, message});
         return true;
     }
 
@@ -390,9 +396,13 @@ private:
                 queueSystemPacket(server_, kPacketConnectionAttemptFailed);
             }
             break;
-        case Event::Pong:
-            queuePong(e.from, hub_->now() - e.time + hub_->linkPing(self_, e.from), d, e.bytes.size());
+        case Event::Pong: {
+            wire::Datagram pong;
+            if (!wire::decodeDatagram(d, e.bytes.size(), &pong) || pong.isPing) break;
+            queuePong(e.from, hub_->now() - pong.time + hub_->linkPing(self_, e.from), pong.response,
+                      pong.responseLength);
             break;
+        }
         case Event::ConnectRequest:
         case Event::Ping: break;
         }
@@ -436,6 +446,14 @@ bool LoopbackNetwork::loseConnection(PlayerId client) {
     Endpoint* e = hub_->at(client);
     if (!e || e->isServer()) return false;
     return static_cast<LoopClient*>(e)->cut();
+}
+
+bool LoopbackNetwork::sendDatagram(PlayerId from, PlayerId to, const std::string& bytes) {
+    Endpoint* e = hub_->at(to);
+    wire::Datagram d;
+    if (!e || !wire::decodeDatagram(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &d)) return false;
+    e->deliver({d.isPing ? Event::Ping : Event::Pong, from, bytes});
+    return true;
 }
 
 const std::vector<LoopbackNetwork::SentCall>& LoopbackNetwork::sentCalls() const { return hub_->log; }

@@ -48,6 +48,10 @@ public:
     // Cuts a client's connection: both ends see kPacketConnectionLost.
     bool loseConnection(PlayerId client);
 
+    // Hands an offline datagram (a ping or a pong in the wire format) to the
+    // interface at `to` as if `from` had sent it: a forged source.
+    bool sendDatagram(PlayerId from, PlayerId to, const std::string& bytes);
+
     // Every call that an interface sent, in order.
     struct SentCall {
         PlayerId from;

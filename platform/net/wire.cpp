@@ -92,6 +92,7 @@ std::string encodePing(uint32_t time, bool onlyIfAccepting) {
     writeLE32(b, time);
     m.append(reinterpret_cast<const char*>(b), 4);
     m.push_back(static_cast<char>(onlyIfAccepting ? 1 : 0));
+    m.resize(kPingLength, '\0');
     return m;
 }
 
@@ -109,9 +110,11 @@ bool decodeDatagram(const uint8_t* data, size_t length, Datagram* out) {
     if (!data || length < kDatagramHeader || std::memcmp(data, kMagic, kMagicLength) != 0) return false;
     const uint8_t type = data[kMagicLength];
     Datagram d;
+    d.length = length;
     d.time = readLE32(data + kMagicLength + 1);
     if (type == kPing) {
-        if (length != kDatagramHeader + 1 || (data[kDatagramHeader] & ~1u) != 0) return false;
+        // Short pings are still ours; they just get no answer.
+        if (length < kDatagramHeader + 1 || (data[kDatagramHeader] & ~1u) != 0) return false;
         d.isPing = true;
         d.onlyIfAccepting = data[kDatagramHeader] != 0;
     } else if (type == kPong) {
@@ -123,6 +126,39 @@ bool decodeDatagram(const uint8_t* data, size_t length, Datagram* out) {
     }
     *out = d;
     return true;
+}
+
+void PingGate::sweep(uint32_t nowMs) {
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (nowMs - it->second.start >= kWindowMs) it = sources_.erase(it);
+        else ++it;
+    }
+    lastSweep_ = nowMs;
+    swept_ = true;
+}
+
+bool PingGate::admit(uint32_t address, uint32_t nowMs) {
+    auto it = sources_.find(address);
+    if (it != sources_.end()) {
+        Window& w = it->second;
+        if (nowMs - w.start >= kWindowMs) w = Window{nowMs, 0};
+        if (w.count >= kAnswersPerSecond) return false;
+        ++w.count;
+        return true;
+    }
+    // A full table is swept at most once a window, so a flood costs no more
+    // than one pass over it a second.
+    if (sources_.size() >= kMaxSources && (!swept_ || nowMs - lastSweep_ >= kWindowMs)) sweep(nowMs);
+    if (sources_.size() >= kMaxSources) return false;
+    sources_.emplace(address, Window{nowMs, 1});
+    return true;
+}
+
+std::string answerPing(const Datagram& ping, const std::string& response, uint32_t source, uint32_t nowMs,
+                       PingGate& gate) {
+    if (!ping.isPing || kDatagramHeader + response.size() > ping.length) return {};
+    if (!gate.admit(source, nowMs)) return {};
+    return encodePong(ping.time, reinterpret_cast<const uint8_t*>(response.data()), response.size());
 }
 
 } // namespace plat::wire

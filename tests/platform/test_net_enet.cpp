@@ -5,6 +5,11 @@
 // a blocking disconnect cannot hear its goodbye acknowledged: tests wait briefly.
 #include "platform/net/enet_net.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/net/wire.h"
 
 using namespace plat;
 
@@ -47,6 +54,45 @@ bool has(const std::vector<Got>& got, uint8_t id, Got* found = nullptr) {
         }
     return false;
 }
+
+// A bare UDP socket on a loopback address: what anyone on the network, or a
+// forged source, can send the server outside our own client.
+class RawUdp {
+public:
+    explicit RawUdp(const char* address) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, address, &a.sin_addr);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawUdp() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    bool send(unsigned port, const std::string& bytes) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        return ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // The datagrams waiting now.
+    std::vector<std::string> take() {
+        std::vector<std::string> got;
+        char buffer[2048];
+        ssize_t n;
+        while ((n = ::recv(fd_, buffer, sizeof buffer, 0)) >= 0) got.emplace_back(buffer, static_cast<size_t>(n));
+        return got;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 class Enet : public ::testing::Test {
 protected:
@@ -272,4 +318,41 @@ TEST_F(Enet, PortsAreExclusiveAndFreedOnDisconnect) {
     server->disconnect(0);
     EXPECT_FALSE(server->isActive());
     EXPECT_TRUE(other->start(15, port));
+}
+
+TEST_F(Enet, PingsFromAnySourceGetNoMoreThanTheySentAndOnlyAFew) {
+    ASSERT_TRUE(server->setOfflinePingResponse(std::string(84, 'r').data(), 84));
+    RawUdp stranger("127.0.0.1"), witness("127.0.0.2");
+    if (!stranger.ok() || !witness.ok()) GTEST_SKIP() << "no UDP socket on 127.0.0.1 and 127.0.0.2";
+    // The server answers in arrival order, so once the witness has its pong,
+    // any answer to what the stranger sent before is in as well.
+    auto witnessed = [&] {
+        if (!witness.send(port, wire::encodePing(0, false))) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (Packet* p = server->receive()) server->deallocatePacket(p);
+            if (!witness.take().empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+
+    // An unpadded ping would draw a pong seven times its size.
+    std::string bare = wire::encodePing(0, false);
+    bare.resize(wire::kDatagramHeader + 1);
+    ASSERT_TRUE(stranger.send(port, bare));
+    ASSERT_TRUE(witnessed());
+    EXPECT_TRUE(stranger.take().empty());
+
+    // A burst of padded pings from one address draws a few pongs, none larger.
+    const std::string ping = wire::encodePing(0, false);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(stranger.send(port, ping));
+    ASSERT_TRUE(witnessed());
+    const std::vector<std::string> pongs = stranger.take();
+    EXPECT_GE(pongs.size(), 1u);
+    EXPECT_LE(pongs.size(), wire::PingGate::kAnswersPerSecond);
+    for (const std::string& p : pongs) {
+        EXPECT_EQ(p.size(), wire::kDatagramHeader + 84);
+        EXPECT_LE(p.size(), ping.size());
+    }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/net/wire.h"
 
 using namespace plat;
 
@@ -388,6 +389,86 @@ TEST_F(Loopback, OfflinePingsAreAnsweredWithTheResponse) {
     drain(*full);
     EXPECT_EQ(drain(*lobby).size(), 1u);
     EXPECT_EQ(net.pingsSent(), 3u);
+}
+
+TEST_F(Loopback, AForgedSourceGetsNoMoreThanItSentAndOnlyAFewAnswers) {
+    ASSERT_TRUE(server->setOfflinePingResponse(std::string(84, 'r').data(), 84));
+    const PlayerId at{0x7F000001u, 55100};
+    // The victim: a peer at 10.0.0.9:7000 that never pinged this server.
+    net.setNextAddress("10.0.0.9");
+    auto victim = net.createClient();
+    ASSERT_TRUE(victim->pingServer("10.0.0.1", 55100, 7000, false));
+    net.setNextAddress("127.0.0.1");
+    const PlayerId forged{0x0A000009u, 7000};
+    auto answers = [&] {
+        drain(*server);
+        return drain(*victim).size();
+    };
+
+    // An unpadded ping would draw a pong seven times its size: no answer.
+    std::string shortPing = wire::encodePing(net.time(), false);
+    shortPing.resize(wire::kDatagramHeader + 1);
+    ASSERT_TRUE(net.sendDatagram(forged, at, shortPing));
+    EXPECT_EQ(answers(), 0u);
+
+    // Padded pings are answered a few times a second per source address.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(net.sendDatagram(forged, at, wire::encodePing(net.time(), false)));
+    EXPECT_EQ(answers(), wire::PingGate::kAnswersPerSecond);
+    ASSERT_TRUE(net.sendDatagram(PlayerId{0x0A000009u, 7001}, at, wire::encodePing(net.time(), false)));
+    EXPECT_EQ(answers(), 0u) << "the port is no new source";
+
+    // Another address has its own share, and the next second brings more.
+    auto lobby = net.createClient();
+    ASSERT_TRUE(lobby->pingServer("127.0.0.1", 55100, 0, false));
+    drain(*server);
+    EXPECT_EQ(ids(drain(*lobby)), std::vector<uint8_t>{kPacketPong});
+    net.advance(wire::PingGate::kWindowMs);
+    ASSERT_TRUE(net.sendDatagram(forged, at, wire::encodePing(net.time(), false)));
+    EXPECT_EQ(answers(), 1u);
+}
+
+TEST(PingAnswers, NeverLargerThanThePingAndBoundedPerSource) {
+    const std::string response(84, 'r');
+    const struct {
+        size_t pingLength;
+        bool answered;
+    } cases[] = {
+        {wire::kDatagramHeader + 1, false},   // the bare header
+        {wire::kDatagramHeader + 83, false},  // one byte short of the pong
+        {wire::kDatagramHeader + 84, true},   // exactly the pong's size
+        {wire::kPingLength, true},            // what our clients send
+    };
+    for (const auto& c : cases) {
+        wire::PingGate gate;
+        std::string ping = wire::encodePing(5, false);
+        ping.resize(c.pingLength, '\0');
+        wire::Datagram d;
+        ASSERT_TRUE(wire::decodeDatagram(reinterpret_cast<const uint8_t*>(ping.data()), ping.size(), &d));
+        ASSERT_TRUE(d.isPing);
+        const std::string pong = wire::answerPing(d, response, 1, 0, gate);
+        EXPECT_EQ(!pong.empty(), c.answered) << c.pingLength;
+        EXPECT_LE(pong.size(), ping.size());
+    }
+    // The largest response still fits in our own ping.
+    EXPECT_EQ(wire::encodePing(0, true).size(), wire::kPingLength);
+    EXPECT_EQ(wire::encodePong(0, reinterpret_cast<const uint8_t*>(std::string(400, 'x').data()), 400).size(),
+              wire::kPingLength);
+
+    // A flood of forged sources fills the table, which then refuses newcomers
+    // (sweeping out closed windows once a window); known sources keep their share.
+    wire::PingGate gate;
+    for (uint32_t a = 0; a < wire::PingGate::kMaxSources; ++a) ASSERT_TRUE(gate.admit(a, 100));
+    EXPECT_FALSE(gate.admit(0xC0A80001u, 200));
+    EXPECT_TRUE(gate.admit(7, 300));
+    EXPECT_EQ(gate.sources(), wire::PingGate::kMaxSources);
+    EXPECT_FALSE(gate.admit(0xC0A80001u, 150 + wire::PingGate::kWindowMs));
+    EXPECT_TRUE(gate.admit(0xC0A80001u, 200 + wire::PingGate::kWindowMs));
+    EXPECT_EQ(gate.sources(), 1u);
+    // Windows survive the clock's wrap.
+    wire::PingGate wrap;
+    for (unsigned i = 0; i < wire::PingGate::kAnswersPerSecond; ++i) EXPECT_TRUE(wrap.admit(9, 0xFFFFFF00u));
+    EXPECT_FALSE(wrap.admit(9, 0x00000010u));
+    EXPECT_TRUE(wrap.admit(9, 0xFFFFFF00u + wire::PingGate::kWindowMs));
 }
 
 TEST(LoopbackClock, FollowsTheGivenClock) {

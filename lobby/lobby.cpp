@@ -49,6 +49,7 @@ const ControlSpec kControls[tarnlobby::ControlCount] = {
     {15, ControlKind::RadioButton, "Ping", 35, 345, 80, 20, 0},
     {16, ControlKind::RadioButton, "Players", 35, 365, 80, 20, 0},
     {17, ControlKind::RadioButton, "Type", 35, 385, 80, 20, 0},
+    {58, ControlKind::StaticText, "", 15, 508, 490, 20, 0},  // status line
 };
 
 constexpr int kNoHeader = -1;
@@ -202,12 +203,14 @@ void tarnlobby::command(int id) {
     case kLocalGames:
         state_.listMode = 1;
         session_.refreshLocalGames();
+        showSearchStatus();
         redrawGameList();
         break;
     case kInternetGames:
         state_.listMode = 0;
         session_.fetchMasterList();
         session_.pingInternetGames();
+        showSearchStatus();
         redrawGameList();
         break;
     case kRefreshList:
@@ -217,6 +220,7 @@ void tarnlobby::command(int id) {
             session_.fetchMasterList();
             session_.pingInternetGames();
         }
+        showSearchStatus();
         redrawGameList();
         break;
     case kJoin:
@@ -313,6 +317,16 @@ void tarnlobby::redrawGameList() {
         return compareGameInfo(a, b, key);
     });
     for (const tarngameinfo& g : session_.displayList()) window_->addItem(list, buildGameRow(g));
+}
+
+void tarnlobby::showSearchStatus() {
+    std::string status;
+    if (!state_.listMode && session_.listedLeftOff() > 0) {
+        const size_t kept = session_.masterEntries().size();
+        status = "Only the first " + std::to_string(kept) + " of " + std::to_string(kept + session_.listedLeftOff()) +
+                 " listed games are pinged.";
+    }
+    window_->setText(refs_[Status], status);
 }
 
 void tarnlobby::joinSelectedGame() {

@@ -50,7 +50,7 @@ public:
     enum Control {
         SaveExit, LocalGames, InternetGames, RefreshList, Join, PlayerEdit, PlayerGroup, SetupGroup, StartServer,
         PostCheck, ServerInfo, GameTypeBox, BotsBox, ServerGroup, GameTypeGroup, BotsGroup, ServerEdit, GamesGroup,
-        GameList, HeaderList, SortGroup, SortName, SortPing, SortPlayers, SortType, ControlCount,
+        GameList, HeaderList, SortGroup, SortName, SortPing, SortPlayers, SortType, Status, ControlCount,
     };
 
     // folder: where "netconfig.txt", "config.txt", the data directory and the
@@ -77,6 +77,8 @@ public:
     void loadLobbyLabels();
     void readLobbyFields();
     void redrawGameList();
+    // The status line under the game list: what the last search left out.
+    void showSearchStatus();
     void joinSelectedGame();
 
     // The parameter texts of the game's command line.

@@ -64,6 +64,8 @@ void tarnlobbysession::refreshLocalGames() {
 void tarnlobbysession::fetchMasterList() {
     masterList_.clear();
     masterEntries_ = listing_.getServerList();
+    listedLeftOff_ = masterEntries_.size() > kMaxListedGames ? masterEntries_.size() - kMaxListedGames : 0;
+    if (listedLeftOff_) masterEntries_.resize(kMaxListedGames);
     for (const tarnserverlistentry& e : masterEntries_) masterList_.push_front(makeListedGameInfo(e));
 }
 

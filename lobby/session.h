@@ -18,6 +18,9 @@ class tarnlobbysession {
 public:
     // How long a search collects answers, in ms of the library's clock.
     static constexpr uint32_t kSearchWindowMs = 10000;
+    // Entries taken from one listing reply: a hostile list must not turn one
+    // click into a flood of pings at hosts of its choosing.
+    static constexpr size_t kMaxListedGames = 128;
 
     // Touches no platform service; `init` does.
     tarnlobbysession();
@@ -31,8 +34,11 @@ public:
     void registerRpc();
     // Clears the list and pings every server on the local network.
     void refreshLocalGames();
-    // Asks the listing server for its list (blocks until the reply is in).
+    // Asks the listing server for its list (blocks until the reply is in) and
+    // keeps its first kMaxListedGames entries.
     void fetchMasterList();
+    // Entries of the last listing reply that were left off.
+    size_t listedLeftOff() const { return listedLeftOff_; }
     // Clears the list and pings every server of the master list.
     void pingInternetGames();
     // One step of the lobby's loop: inside the search window every waiting
@@ -59,6 +65,7 @@ private:
     bool changed_ = false;
     tarnmasterserverclient listing_{tarnmasterserverclient::kLobby};
     std::vector<tarnserverlistentry> masterEntries_;
+    size_t listedLeftOff_ = 0;
     std::list<tarngameinfo> displayList_;
     std::list<tarngameinfo> masterList_;
     int clientPort_ = 0;

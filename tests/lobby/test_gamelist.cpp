@@ -234,6 +234,31 @@ TEST_F(GameList, InternetSearchPingsEveryListedServer) {
     EXPECT_TRUE(session->masterList().empty());
 }
 
+TEST_F(GameList, AHugeListingIsCutAndTheStatusLineSaysSo) {
+    addServer("127.0.0.2", "Real", "Free4All", 1, 16, 10);
+    std::string servers;
+    for (int i = 0; i < 1000; ++i) servers += "<server ip=\"127.0.0.2\" servername=\"S" + std::to_string(i) + "\"/>";
+    backend.http.answers.push_back(listReply(servers));
+    start();
+    ASSERT_TRUE(click(L::InternetGames));
+    EXPECT_EQ(session->masterEntries().size(), tarnlobbysession::kMaxListedGames);
+    EXPECT_EQ(session->listedLeftOff(), 1000 - tarnlobbysession::kMaxListedGames);
+    EXPECT_EQ(backend.net.pingsSent(), tarnlobbysession::kMaxListedGames);
+    EXPECT_STREQ(session->masterList().back().serverName, "S0");  // the first entries are kept
+    EXPECT_EQ(text(L::Status), "Only the first 128 of 1000 listed games are pinged.");
+
+    // A list within the limit, or a local search, says nothing.
+    backend.http.answers.push_back(listReply("<server ip=\"127.0.0.2\"/>"));
+    ASSERT_TRUE(click(L::RefreshList));
+    EXPECT_EQ(session->listedLeftOff(), 0u);
+    EXPECT_EQ(text(L::Status), "");
+    backend.http.answers.push_back(listReply(servers));
+    ASSERT_TRUE(click(L::InternetGames));
+    ASSERT_NE(text(L::Status), "");
+    ASSERT_TRUE(click(L::LocalGames));
+    EXPECT_EQ(text(L::Status), "");
+}
+
 TEST_F(GameList, ListedTextsAreCutToTheirFields) {
     const std::string longName(40, 'n');
     backend.http.answers.push_back(

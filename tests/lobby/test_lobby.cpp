@@ -57,6 +57,7 @@ TEST_F(Lobby, WindowAndControls) {
         {L::SortPing, 15, K::RadioButton, "Ping", 35, 345, 80, 20, 0},
         {L::SortPlayers, 16, K::RadioButton, "Players", 35, 365, 80, 20, 0},
         {L::SortType, 17, K::RadioButton, "Type", 35, 385, 80, 20, 0},
+        {L::Status, 58, K::StaticText, "", 15, 508, 490, 20, 0},
     };
     ASSERT_EQ(win->controlCount(), L::ControlCount);
     for (const Expect& e : table) {

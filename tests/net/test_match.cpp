@@ -52,14 +52,11 @@ TEST_F(MatchTest, FreeForAllKillPaysBothAndTauntsWithNames) {
 TEST_F(MatchTest, FifthKillEndsTheMatchOnceWithTheWinnersName) {
     setUpMatch("Free4All", 1);
     net().clearSentCalls();
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 1; k <= 6; ++k) {
         const int host = giveMob(0), ann = giveMob(1);
         ss().submitKill(ann, host);
-        if (k == 3) {
-            EXPECT_FALSE(ss().isRoundOver());
-        }
+        EXPECT_EQ(k >= 5, ss().isRoundOver()) << "after kill " << k;
     }
-    EXPECT_TRUE(ss().isRoundOver());
     EXPECT_EQ(6, slot(1).deaths);
     EXPECT_EQ(1, sentCount("netClientReceiveMatchEnd"));
     // The win text is the last announcement of the fifth kill or the taunt after it.
@@ -289,6 +286,36 @@ TEST_F(MatchTest, BalanceMovesABotToTheSmallerTeam) {
     ss().balanceTeams();  // 3 against 2: balanced enough
     EXPECT_EQ(3, ss().countTeam(0));
     EXPECT_EQ(2, ss().countTeam(1));
+}
+
+TEST_F(MatchTest, AClientChangesTeamOnRequestAndIsNeverRefused) {
+    makeServer(serverOptions("TeamFight"));
+    HeadlessGame& ann = joinClient(clientOptions("Ann"));
+    HeadlessGame& bob = joinClient(clientOptions("Bob"));
+    ASSERT_EQ(0, slot(1).team);
+    ASSERT_EQ(1, slot(2).team);
+    const int car = giveMob(1);
+    ss().setSlotCash(1, 100);
+
+    // Ann asks from team 0: she goes to team 1, though that makes it the larger.
+    ann.game->makeCurrent();
+    cs(0).changeTeam();
+    pump();
+    EXPECT_EQ(1, slot(1).team);
+    EXPECT_EQ(1, cs(0).getSlot(1).team);
+    EXPECT_EQ(1, sessionOf(bob).getSlot(1).team);
+    EXPECT_TRUE(sg().getMob(car)->isDead());  // the change costs her the car
+    EXPECT_EQ(-1, slot(1).mob);
+    EXPECT_EQ(2000, slot(1).cash);
+    EXPECT_EQ("Ann has joined team 1", lastMessage(cg(1)));
+
+    // And back again.
+    ann.game->makeCurrent();
+    cs(0).changeTeam();
+    pump();
+    EXPECT_EQ(0, slot(1).team);
+    EXPECT_EQ(0, sessionOf(bob).getSlot(1).team);
+    EXPECT_EQ(1, slot(2).team);  // nobody else moves
 }
 
 TEST_F(MatchTest, PlayerWhoseCarVanishedIsRaisedToTheMinimum) {

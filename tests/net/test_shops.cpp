@@ -87,19 +87,37 @@ TEST_F(Shops, HostBuysACarWithItsCash) {
     cars().restock();
     const int type = cars().peekItem(2);
     const int price = carPrice(2);
+    ASSERT_GT(price, 0);
     ss().setSlotCash(0, price - 1);
     ss().sellCar(2, 0);
     EXPECT_EQ(type, cars().peekItem(2));
     EXPECT_EQ(-1, sg().getPlayerMob());
-    ss().setSlotCash(0, price + 5);
+    // Exactly the price is enough, and all of it goes.
+    ss().setSlotCash(0, price);
     net().clearSentCalls();
     ss().sellCar(2, 0);
     const int mob = sg().getPlayerMob();
     ASSERT_GE(mob, 0);
-    EXPECT_EQ(5, ss().getSlot(0).cash);
+    EXPECT_EQ(type, sg().getMob(mob)->getInfo().templateIndex);
+    EXPECT_EQ(0, ss().getSlot(0).cash);
     EXPECT_TRUE(sg().getMob(mob)->isFrozen());
     EXPECT_GE(cars().peekItem(2), 0);  // refilled at once
     EXPECT_EQ(1, sentCount("netClientReceiveCarshop"));
+}
+
+TEST_F(Shops, HostBuysACarSetOutInTheWorldWithExactlyItsPrice) {
+    sg().makeCurrent();
+    const int car = sg().addBeing(7, 30, 0, 0, 0);  // costs 700
+    ASSERT_GE(car, 0);
+    ss().setSlotCash(0, 699);
+    ss().buyMob(car);
+    EXPECT_EQ(-1, sg().getPlayerMob());
+    EXPECT_EQ(699, ss().getSlot(0).cash);
+    ss().setSlotCash(0, 700);
+    ss().buyMob(car);
+    EXPECT_EQ(car, sg().getPlayerMob());
+    EXPECT_EQ(car, ss().getSlotMob(0));
+    EXPECT_EQ(0, ss().getSlot(0).cash);
 }
 
 TEST_F(Shops, ClientBuysForItsOwnSlotOnlyAndOnlyTheShownType) {

@@ -14,7 +14,9 @@ namespace {
 constexpr uint32_t kLocalAddress = 0x7F000001u;  // 127.0.0.1
 
 struct Event {
-    enum Kind { ConnectRequest, Message, Goodbye, Lost, AttemptFailed, Ping, Pong } kind;
+    // Forged: a call that the receiving interface takes as from `from`
+    // whatever its transport would say.
+    enum Kind { ConnectRequest, Message, Goodbye, Lost, AttemptFailed, Ping, Pong, Forged } kind;
     PlayerId from;
     std::string bytes;   // a message, or the datagram of a ping or pong
 };
@@ -246,6 +248,9 @@ private:
             if (!pong.empty()) from->deliver({Event::Pong, self_, std::move(pong)});
             break;
         }
+        case Event::Forged:
+            queueMessage(e.from, reinterpret_cast<const uint8_t*>(e.bytes.data()), e.bytes.size(), 0);
+            break;
         case Event::AttemptFailed:
         case Event::Pong: break;
         }
@@ -403,6 +408,9 @@ private:
                       pong.responseLength);
             break;
         }
+        case Event::Forged:
+            queueMessage(e.from, d, e.bytes.size(), 0);
+            break;
         case Event::ConnectRequest:
         case Event::Ping: break;
         }
@@ -453,6 +461,14 @@ bool LoopbackNetwork::sendDatagram(PlayerId from, PlayerId to, const std::string
     wire::Datagram d;
     if (!e || !wire::decodeDatagram(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &d)) return false;
     e->deliver({d.isPing ? Event::Ping : Event::Pong, from, bytes});
+    return true;
+}
+
+bool LoopbackNetwork::forgeCall(PlayerId from, PlayerId to, const std::string& name, const BitStream& payload) {
+    Endpoint* e = hub_->at(to);
+    std::string m = wire::encodeCall(name, payload.data(), payload.bitsUsed(), false, hub_->now());
+    if (!e || m.empty()) return false;
+    e->deliver({Event::Forged, from, std::move(m)});
     return true;
 }
 

@@ -51,6 +51,10 @@ public:
     // Hands an offline datagram (a ping or a pong in the wire format) to the
     // interface at `to` as if `from` had sent it: a forged source.
     bool sendDatagram(PlayerId from, PlayerId to, const std::string& bytes);
+    // Hands a call to the interface at `to` as from `from`, past the
+    // transport's own check of who may send: what the handlers' sender checks
+    // are for.
+    bool forgeCall(PlayerId from, PlayerId to, const std::string& name, const BitStream& payload);
 
     // Every call that an interface sent, in order.
     struct SentCall {

@@ -369,6 +369,32 @@ TEST_F(Rpcs, MatchEndAndBegin) {
     EXPECT_EQ(-1, cg().getPlayerMob());
 }
 
+// Calls for a client count only from its server: a refusal or a chat line
+// from any other peer (another port of the server's host, another host)
+// changes nothing, while the same call from the server itself is taken.
+TEST_F(Rpcs, ClientCallsFromAPeerThatIsNotTheServerAreRefused) {
+    const plat::PlayerId client = ss().getSlot(1).id();
+    const plat::PlayerId server = cs().getClient()->serverId();
+    plat::BitStream refuse, chat;
+    refuse.writeString("Go away");
+    chat.writeString("forged line");
+    for (const plat::PlayerId from : {plat::PlayerId{server.address, static_cast<uint16_t>(server.port + 1)},
+                                      plat::PlayerId{0x0A000001u, server.port}}) {
+        SCOPED_TRACE(from.toString());
+        ASSERT_TRUE(net().forgeCall(from, client, "netClientReceiveRefuse", refuse));
+        ASSERT_TRUE(net().forgeCall(from, client, "netClientReceiveChat", chat));
+        updateClients();
+        EXPECT_TRUE(consoleHas(*clients[0], "ignored netClientReceiveRefuse: not from the server"));
+        EXPECT_TRUE(consoleHas(*clients[0], "ignored netClientReceiveChat: not from the server"));
+        EXPECT_STRNE("forged line", cg().getChatBox().recentLine(0));
+        EXPECT_EQ(2, cs().getMode());
+        EXPECT_GT(0.0f, cg().getQuitCountdown()) << "no quit under way";
+    }
+    ASSERT_TRUE(net().forgeCall(server, client, "netClientReceiveChat", chat));
+    updateClients();
+    EXPECT_STREQ("forged line", cg().getChatBox().recentLine(0));
+}
+
 TEST_F(Rpcs, RefusalEndsTheClient) {
     sg().makeCurrent();
     ss().refuse(ss().getSlot(1).id(), "Go away");

@@ -21,35 +21,35 @@ end
 
 -- The player's cars, cheapest first.
 carRunabout = carType{name = "Runabout", look = "Runabout", price = 6000, guns = 2, cargo = 10,
-  width = 7, length = 14, mass = 2.5, structure = 90, drive = 115, top = 50, reverse = 90,
+  width = 7, length = 14, mass = 2.5, structure = 140, drive = 115, top = 50, reverse = 90,
   grip = 220, slide = 45, steer = 1.3, steerRate = 2.6, gear = 30}
 carPickup = carType{name = "Pickup", look = "Pickup", price = 9000, guns = 3, cargo = 30,
-  width = 8, length = 16, mass = 3.4, structure = 120, drive = 135, top = 46, reverse = 110,
+  width = 8, length = 16, mass = 3.4, structure = 170, drive = 135, top = 46, reverse = 110,
   grip = 240, slide = 50, steer = 1.1, steerRate = 2.2, gear = 28}
 carCourier = carType{name = "Courier", look = "Courier", price = 11000, guns = 2, cargo = 18,
-  width = 7, length = 15, mass = 2.2, structure = 75, drive = 130, top = 64, reverse = 90,
+  width = 7, length = 15, mass = 2.2, structure = 120, drive = 130, top = 64, reverse = 90,
   grip = 190, slide = 40, steer = 1.2, steerRate = 2.8, gear = 38}
 carMuscle = carType{name = "Muscle", look = "Muscle", price = 18000, guns = 3, cargo = 12,
-  width = 8, length = 17, mass = 3.0, structure = 130, drive = 175, top = 68, reverse = 120,
+  width = 8, length = 17, mass = 3.0, structure = 190, drive = 175, top = 68, reverse = 120,
   grip = 210, slide = 42, steer = 1.2, steerRate = 2.6, gear = 42, engine = loopEngineSport}
 carHauler = carType{name = "Hauler", look = "Hauler", price = 22000, guns = 4, cargo = 60,
-  width = 10, length = 22, mass = 6.5, structure = 220, drive = 250, top = 40, reverse = 200,
+  width = 10, length = 22, mass = 6.5, structure = 300, drive = 250, top = 40, reverse = 200,
   grip = 300, slide = 60, steer = 0.9, steerRate = 1.6, gear = 24, engine = loopEngineBig,
   turretAlong = 3, turretSide = 2.2}
 carRacer = carType{name = "Racer", look = "Racer", price = 26000, guns = 2, cargo = 6,
-  width = 7, length = 16, mass = 2.3, structure = 85, drive = 185, top = 80, reverse = 100,
+  width = 7, length = 16, mass = 2.3, structure = 130, drive = 185, top = 80, reverse = 100,
   grip = 260, slide = 60, steer = 1.4, steerRate = 3.4, gear = 48, engine = loopEngineSport}
 carArmoured = carType{name = "Armoured", look = "Armoured", price = 42000, guns = 6, cargo = 20,
-  width = 10, length = 19, mass = 5.5, structure = 320, drive = 260, top = 52, reverse = 220,
+  width = 10, length = 19, mass = 5.5, structure = 420, drive = 260, top = 52, reverse = 220,
   grip = 280, slide = 55, steer = 1.0, steerRate = 2.0, gear = 30, engine = loopEngineBig,
   turretAlong = 2, turretSide = 2.2}
 
 -- Enemies of the career and the quick battle.
 carRaider = carType{name = "Raider", look = "Raider", price = 5000, guns = 2, cargo = 8,
-  width = 7, length = 14, mass = 2.6, structure = 60, drive = 120, top = 52, reverse = 90,
+  width = 7, length = 14, mass = 2.6, structure = 45, drive = 120, top = 52, reverse = 90,
   grip = 220, slide = 45, steer = 1.3, steerRate = 2.6, gear = 32}
 carInterceptor = carType{name = "Interceptor", look = "Police", price = 15000, guns = 2, cargo = 8,
-  width = 7.5, length = 16, mass = 3.0, structure = 110, drive = 160, top = 64, reverse = 110,
+  width = 7.5, length = 16, mass = 3.0, structure = 90, drive = 160, top = 64, reverse = 110,
   grip = 230, slide = 45, steer = 1.2, steerRate = 2.8, gear = 40, engine = loopEngineSport}
 
 -- The two teams of multiplayer matches.

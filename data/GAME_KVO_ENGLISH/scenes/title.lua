@@ -12,7 +12,7 @@ parkCar(carPickup, -14, 128, 5.6)
 parkCar(carRaider, 30, 96, 2.2)
 setCameraHeight(95)
 setCameraPos(10, 130)
-addTopSprite(texMenuTitle, 36, 18, 38, 150, 0)
+addTopSprite(texMenuTitle, 32, 16, 45, 150, 0)
 onVictory = nil
 onFailure = nil
 sceneMusic(songTheme)

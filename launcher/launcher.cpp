@@ -87,7 +87,9 @@ bool storableDirectory(const std::string& name) {
 
 bool tarnshellstarter::startProgram(const std::string& path) { return plat::spawnProgram(path, {}); }
 
-bool tarnshellstarter::openDocument(const std::string& target) { return plat::openDocument(target); }
+std::unique_ptr<plat::DocumentOpening> tarnshellstarter::openDocument(const std::string& target) {
+    return plat::openDocument(target);
+}
 
 tarnlauncherlinks defaultLauncherLinks() { return {TARN_DIRECTX_PAGE, TARN_WEBSITE}; }
 
@@ -150,7 +152,38 @@ void tarnlauncher::launcherWndProc(const plat::WidgetMessage& message) {
             command(message.id);
         }
         break;
+    case plat::WidgetMessageKind::Timer:
+        if (message.id == kOpenerTimer) checkOpenings();
+        break;
     }
+}
+
+void tarnlauncher::open(const std::string& target) {
+    openings_.emplace_back(target, starter_.openDocument(target));
+    checkOpenings();  // an opener that could not start is told at once
+}
+
+// The opener runs as long as the viewer it starts, so it is looked at on a
+// timer; one that failed is told in a message box.
+void tarnlauncher::checkOpenings() {
+    std::vector<std::string> failures;
+    for (size_t i = 0; i < openings_.size();) {
+        plat::DocumentOpening* o = openings_[i].second.get();
+        const auto state = o ? o->poll() : plat::DocumentOpening::State::Failed;
+        if (state == plat::DocumentOpening::State::Running) {
+            ++i;
+            continue;
+        }
+        if (state == plat::DocumentOpening::State::Failed)
+            failures.push_back("Could not open " + openings_[i].first + ": " +
+                               (o ? o->reason() : std::string("the opener is missing")) + ".");
+        openings_.erase(openings_.begin() + static_cast<long>(i));
+    }
+    if (openings_.empty() && watching_) window_->killTimer(kOpenerTimer);
+    else if (!openings_.empty() && !watching_) window_->setTimer(kOpenerTimer, kOpenerCheckMs);
+    watching_ = !openings_.empty();
+    // A message box waits for the user while timers go on: the list is settled first.
+    for (const std::string& text : failures) widgets_.messageBox(window_, text, "KVO Launch", plat::MessageIcon::Warning);
 }
 
 void tarnlauncher::command(int id) {
@@ -165,14 +198,14 @@ void tarnlauncher::command(int id) {
         window_->destroy();
         break;
     case kUpdateDirectX:
-        if (!links_.directXPage.empty()) starter_.openDocument(links_.directXPage);
+        if (!links_.directXPage.empty()) open(links_.directXPage);
         break;
     case kMultiplayer:
         applySettings();
         starter_.startProgram(program("Quillomber"));
         break;
     case kVisitWebsite:
-        if (!links_.webSite.empty()) starter_.openDocument(links_.webSite);
+        if (!links_.webSite.empty()) open(links_.webSite);
         break;
     case kSystemHog:
     case kDetails: {
@@ -192,7 +225,7 @@ void tarnlauncher::command(int id) {
     case kReadMe: {
         // Without a data directory there is no readme to open.
         std::string dir = chosenDirectory();
-        if (!dir.empty()) starter_.openDocument(path(dir + "/readme.txt"));
+        if (!dir.empty()) open(path(dir + "/readme.txt"));
         break;
     }
     default:

@@ -1,8 +1,12 @@
 #pragma once
 // The launcher: one window that edits "config.txt", lists the data directories
 // and display modes, and starts the game, the lobby or a readme.
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/process/process.h"
 #include "platform/widgets/widgets.h"
 
 namespace plat { class DisplayModes; }
@@ -13,15 +17,16 @@ public:
     virtual ~tarnlauncherstarter() = default;
     // Starts a program file with no arguments in the launcher's working folder.
     virtual bool startProgram(const std::string& path) = 0;
-    // Opens a document or web page with the desktop's opener.
-    virtual bool openDocument(const std::string& target) = 0;
+    // Starts opening a document or web page with the desktop's opener; never null.
+    virtual std::unique_ptr<plat::DocumentOpening> openDocument(const std::string& target) = 0;
 };
 
-// Through plat::spawnProgram and plat::openDocument; nobody waits for the program.
+// Through plat::spawnProgram and plat::openDocument; nobody waits for the
+// programs, and the opener is watched without waiting.
 class tarnshellstarter final : public tarnlauncherstarter {
 public:
     bool startProgram(const std::string& path) override;
-    bool openDocument(const std::string& target) override;
+    std::unique_ptr<plat::DocumentOpening> openDocument(const std::string& target) override;
 };
 
 // The web pages of "Update DirectX" and "Visit Website"; an empty one opens nothing.
@@ -85,12 +90,20 @@ public:
     plat::ToolWindow* window() const { return window_; }
     plat::ControlRef control(Control c) const { return c >= 0 && c < ControlCount ? refs_[c] : plat::kNoControl; }
     const tarnlauncherstate& state() const { return state_; }
+    // Openings of documents whose opener has not ended yet.
+    int openingsRunning() const { return static_cast<int>(openings_.size()); }
+
+    // The timer that watches the openers, and how often it looks.
+    static constexpr int kOpenerTimer = 1;
+    static constexpr int kOpenerCheckMs = 250;
 
 private:
     std::string path(const std::string& name) const;
     std::string program(const std::string& name) const;
     std::string chosenDirectory() const;
     void command(int id);
+    void open(const std::string& target);
+    void checkOpenings();
 
     plat::WidgetSystem& widgets_;
     plat::DisplayModes& modes_;
@@ -100,4 +113,6 @@ private:
     plat::ToolWindow* window_ = nullptr;
     plat::ControlRef refs_[ControlCount];
     tarnlauncherstate state_;
+    std::vector<std::pair<std::string, std::unique_ptr<plat::DocumentOpening>>> openings_;
+    bool watching_ = false;  // the opener timer runs
 };

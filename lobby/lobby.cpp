@@ -22,6 +22,11 @@ enum CommandId {
     kPostCheck = 8, kSortName = 14, kSortPing = 15, kSortPlayers = 16, kSortType = 17, kServerInfo = 57,
 };
 
+// The name fields have no frame and do not scroll: typing stops at their
+// width, and at the 19 characters a name keeps.
+constexpr unsigned kNameField = plat::ControlNoBorder | plat::ControlNoScroll;
+constexpr int kNameLength = 19;
+
 // In the order of tarnlobby::Control, which is the order of creation.
 const ControlSpec kControls[tarnlobby::ControlCount] = {
     {2, ControlKind::PushButton, "Save and Exit", 360, 470, 145, 30, 0},
@@ -29,7 +34,7 @@ const ControlSpec kControls[tarnlobby::ControlCount] = {
     {5, ControlKind::PushButton, "Internet Games", 15, 470, 145, 30, plat::ControlDefault},
     {6, ControlKind::PushButton, "Refresh List", 188, 435, 145, 30, 0},
     {7, ControlKind::PushButton, "Join", 360, 435, 145, 30, 0},
-    {9, ControlKind::EditField, "Player Name", 20, 440, 140, 20, plat::ControlNoBorder},
+    {9, ControlKind::EditField, "Player Name", 20, 440, 140, 20, kNameField, kNameLength},
     {10, ControlKind::GroupBox, "Player Name", 15, 420, 150, 45, 0},
     {10, ControlKind::GroupBox, "Server Setup", 15, 15, 500, 85, 0},
     {1, ControlKind::PushButton, "Start Server", 360, 65, 145, 30, 0},
@@ -40,7 +45,7 @@ const ControlSpec kControls[tarnlobby::ControlCount] = {
     {11, ControlKind::GroupBox, "Server Name", 20, 45, 160, 45, 0},
     {11, ControlKind::GroupBox, "Game Type", 180, 45, 117, 45, 0},
     {54, ControlKind::GroupBox, "Bots", 298, 45, 52, 45, 0},
-    {9, ControlKind::EditField, "ServerName", 25, 65, 150, 20, plat::ControlNoBorder},
+    {9, ControlKind::EditField, "ServerName", 25, 65, 150, 20, kNameField, kNameLength},
     {11, ControlKind::GroupBox, "Games", 15, 90, 500, 210, 0},
     {12, ControlKind::ListBox, "Game List", 25, 130, 480, 180, plat::ControlFixedFont},
     {40, ControlKind::ListBox, "Game List", 25, 110, 480, 20, plat::ControlFixedFont},
@@ -181,6 +186,8 @@ void tarnlobby::lobbyWndProc(const plat::WidgetMessage& message) {
         break;
     case plat::WidgetMessageKind::Command:
         if (message.notification == plat::Notification::Clicked) command(message.id);
+        break;
+    case plat::WidgetMessageKind::Timer:
         break;
     }
 }

@@ -10,10 +10,10 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_PNG_Image.H>
-#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <string>
 
 namespace plat {
 
@@ -115,6 +117,64 @@ public:
     }
 };
 
+// The default button wears the darker frame that marks it; as in a plain
+// window (no dialog), Enter does not press it.
+class DefaultButton final : public Fl_Button {
+public:
+    DefaultButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+    void draw() override {
+        Fl_Button::draw();
+        fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+        fl_rect(x(), y(), w(), h());
+    }
+};
+
+// An edit field that refuses what the user types past its length and, when it
+// does not scroll, past its width: the text always stands whole in the field.
+// Texts the program sets are kept whole.
+class BoundedInput final : public Fl_Input {
+public:
+    BoundedInput(int x, int y, int w, int h, int maxLength, bool noScroll)
+        : Fl_Input(x, y, w, h), maxLength_(maxLength), noScroll_(noScroll) {}
+    int handle(int event) override {
+        if (event != FL_KEYBOARD && event != FL_PASTE) return Fl_Input::handle(event);
+        const std::string before(value(), size_t(size()));
+        const int pos = position(), mark = Fl_Input::mark();
+        const int handled = Fl_Input::handle(event);
+        if (grewTooBig(before)) {
+            value(before.c_str(), int(before.size()));
+            position(pos, mark);
+        }
+        return handled;
+    }
+
+private:
+    int characters(const char* text, int bytes) const {
+        return fl_utf_nb_char(reinterpret_cast<const unsigned char*>(text), bytes);
+    }
+    double textWidth(const char* text, int bytes) const {
+        fl_font(textfont(), textsize());
+        return fl_width(text, bytes);
+    }
+    bool grewTooBig(const std::string& before) const {
+        const char* now = value();
+        const int n = size();
+        if (maxLength_ > 0) {
+            const int chars = characters(now, n);
+            if (chars > maxLength_ && chars > characters(before.data(), int(before.size()))) return true;
+        }
+        if (noScroll_) {
+            // FLTK scrolls once the text and the cursor's room pass the inner width.
+            const double room = w() - Fl::box_dw(box()) - 6;
+            const double width = textWidth(now, n);
+            if (width > room && width > textWidth(before.data(), int(before.size()))) return true;
+        }
+        return false;
+    }
+    int maxLength_;
+    bool noScroll_;
+};
+
 } // namespace
 
 struct CallbackTarget {
@@ -143,6 +203,7 @@ public:
         window_->callback(onClose, this);
     }
     ~FltkToolWindow() override {
+        killTimers();
         window_->hide();
         delete window_;
     }
@@ -190,6 +251,19 @@ public:
         window_->add(k->widget);  // the last child is drawn on top and gets events first
         window_->redraw();
     }
+    void setTimer(int id, int milliseconds) override {
+        if (destroyed_) return;
+        killTimer(id);
+        auto t = std::make_unique<TimerEntry>(TimerEntry{this, id, (milliseconds > 0 ? milliseconds : 1) / 1000.0});
+        Fl::add_timeout(t->seconds, onTimer, t.get());
+        timers_[id] = std::move(t);
+    }
+    void killTimer(int id) override {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        Fl::remove_timeout(onTimer, it->second.get());
+        timers_.erase(it);
+    }
     void clearItems(ControlRef c) override;
     int addItem(ControlRef c, const std::string& text) override;
     int itemCount(ControlRef c) const override {
@@ -234,6 +308,7 @@ public:
     void destroy() override {
         if (destroyed_) return;
         destroyed_ = true;
+        killTimers();
         if (proc_) proc_->handle(*this, WidgetMessage{WidgetMessageKind::Destroy, 0, Notification::Clicked});
         window_->hide();
     }
@@ -271,10 +346,29 @@ private:
     }
     static void onControl(Fl_Widget* w, void* data);
 
+    struct TimerEntry {
+        FltkToolWindow* window;
+        int id;
+        double seconds;
+    };
+    static void onTimer(void* data) {
+        auto* t = static_cast<TimerEntry*>(data);
+        Fl::repeat_timeout(t->seconds, onTimer, data);
+        FltkToolWindow* self = t->window;
+        const int id = t->id;  // the procedure may kill the timer
+        if (self->proc_ && !self->destroyed_)
+            self->proc_->handle(*self, WidgetMessage{WidgetMessageKind::Timer, id, Notification::Clicked});
+    }
+    void killTimers() {
+        for (auto& [id, t] : timers_) Fl::remove_timeout(onTimer, t.get());
+        timers_.clear();
+    }
+
     std::string title_;
     WidgetProc* proc_;
     PictureWindow* window_;
     std::vector<std::unique_ptr<FltkControl>> controls_;
+    std::map<int, std::unique_ptr<TimerEntry>> timers_;
     bool destroyed_ = false;
 };
 
@@ -287,7 +381,7 @@ ControlRef FltkToolWindow::addControl(const ControlSpec& spec) {
     bool captionShown = true;
     switch (spec.kind) {
     case ControlKind::PushButton:
-        widget = (spec.flags & ControlDefault) ? new Fl_Return_Button(x, y, w, h) : new Fl_Button(x, y, w, h);
+        widget = (spec.flags & ControlDefault) ? new DefaultButton(x, y, w, h) : new Fl_Button(x, y, w, h);
         break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton: {
@@ -302,7 +396,7 @@ ControlRef FltkToolWindow::addControl(const ControlSpec& spec) {
         widget = new GroupFrame(x, y, w, h);
         break;
     case ControlKind::EditField: {
-        auto* in = new Fl_Input(x, y, w, h);
+        auto* in = new BoundedInput(x, y, w, h, spec.maxLength, (spec.flags & ControlNoScroll) != 0);
         if (spec.flags & ControlNoBorder) in->box(FL_FLAT_BOX);
         in->textfont(font);
         in->textsize(kFontSize);
@@ -339,7 +433,7 @@ ControlRef FltkToolWindow::addControl(const ControlSpec& spec) {
     }
     case ControlKind::StaticText: {
         auto* box = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
-        box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP |
+        box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP |
                    ((spec.flags & ControlCentred) ? FL_ALIGN_CENTER : FL_ALIGN_LEFT));
         widget = box;
         break;
@@ -348,6 +442,9 @@ ControlRef FltkToolWindow::addControl(const ControlSpec& spec) {
     widget->labelfont(font);
     widget->labelsize(kFontSize);
     widget->labeltype(kLiteralLabel);
+    // A caption longer than its control is cut at the control's edge.
+    if (spec.kind == ControlKind::PushButton || checkable(*k))
+        widget->align(widget->align() | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     if (spec.kind == ControlKind::EditField || editableCombo(*k)) {
         k->text = spec.caption;
     } else if (captionShown) {

@@ -148,9 +148,20 @@ bool HeadlessToolWindow::setIcon(const std::string& pngPath) {
     return true;
 }
 
+void HeadlessToolWindow::setTimer(int id, int milliseconds) {
+    if (!destroyed_) timers[id] = milliseconds;
+}
+
+bool HeadlessToolWindow::tick(int id) {
+    if (destroyed_ || timers.find(id) == timers.end()) return false;
+    if (proc_) proc_->handle(*this, WidgetMessage{WidgetMessageKind::Timer, id, Notification::Clicked});
+    return true;
+}
+
 void HeadlessToolWindow::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    timers.clear();
     if (proc_) proc_->handle(*this, WidgetMessage{WidgetMessageKind::Destroy, 0, Notification::Clicked});
     shown = false;
 }
@@ -188,7 +199,8 @@ bool HeadlessToolWindow::type(ControlRef c, const std::string& text) {
     bool editable = k.spec.kind == ControlKind::EditField ||
                     (k.spec.kind == ControlKind::ComboBox && (k.spec.flags & ControlEditable));
     if (!editable) return false;
-    k.text = text;
+    const bool limited = k.spec.kind == ControlKind::EditField && k.spec.maxLength > 0;
+    k.text = limited ? text.substr(0, size_t(k.spec.maxLength)) : text;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void setVisible(ControlRef c, bool on) override;
     bool visible(ControlRef c) const override;
     void raise(ControlRef c) override;
+    void setTimer(int id, int milliseconds) override;
+    void killTimer(int id) override { timers.erase(id); }
     void clearItems(ControlRef c) override;
     int addItem(ControlRef c, const std::string& text) override;
     int itemCount(ControlRef c) const override;
@@ -56,8 +59,13 @@ public:
     bool click(ControlRef c);
     // Chooses an entry of a combo or list box; notifies when the choice changed.
     bool choose(ControlRef c, int index);
-    // Types into an edit field or an editable combo box (replacing its text).
+    // Types into an edit field or an editable combo box (replacing its text);
+    // an edit field keeps at most its maxLength characters. Without fonts the
+    // width of a ControlNoScroll field is not modelled.
     bool type(ControlRef c, const std::string& text);
+    // The timer's time has passed: the procedure gets its Timer message.
+    // False when the window has no such timer.
+    bool tick(int id);
     // The close box.
     void close() { destroy(); }
 
@@ -74,6 +82,7 @@ public:
     std::string background, icon;  // the pictures' paths, when they could be read
     int backgroundX = 0, backgroundY = 0;
     std::vector<HeadlessControl> controls;
+    std::map<int, int> timers;  // running timers: id and milliseconds
 
 private:
     bool userCanReach(ControlRef c) const;

@@ -27,6 +27,7 @@ enum ControlFlag : unsigned {
     ControlDefault = 1u << 4,    // push button: the default button (Enter)
     ControlNoBorder = 1u << 5,   // edit field: no frame
     ControlFixedFont = 1u << 6,  // the system's fixed-pitch font
+    ControlNoScroll = 1u << 7,   // edit field: typing stops at the field's width
 };
 
 // Position and size in pixels inside the window's client area. A combo box's
@@ -37,6 +38,7 @@ struct ControlSpec {
     std::string caption;
     int x = 0, y = 0, w = 0, h = 0;
     unsigned flags = 0;
+    int maxLength = 0;  // edit field: the most characters the user can type; 0 for no limit
 };
 
 // Handle of a control in its window: its index in the order of creation.
@@ -53,6 +55,7 @@ enum class WidgetMessageKind {
     Create,   // inside createWindow: the program creates its controls
     Command,  // a control notifies (id, notification)
     Destroy,  // the window is being destroyed (close box or destroy())
+    Timer,    // a timer of the window ran out (id)
 };
 
 struct WidgetMessage {
@@ -94,6 +97,12 @@ public:
     virtual bool visible(ControlRef c) const = 0;
     // Puts the control above the controls that overlap it.
     virtual void raise(ControlRef c) = 0;
+
+    // Every `milliseconds` the procedure gets a Timer message with the id,
+    // until the timer is killed or the window destroyed; setting a running
+    // timer again restarts it.
+    virtual void setTimer(int id, int milliseconds) = 0;
+    virtual void killTimer(int id) = 0;
 
     // Entries of combo and list boxes.
     virtual void clearItems(ControlRef c) = 0;

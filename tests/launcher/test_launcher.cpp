@@ -21,17 +21,36 @@ using L = tarnlauncher;
 
 namespace {
 
-// Records what would be started; nothing is ever run.
+// An opener whose course the test decides.
+struct ScriptedOpening final : plat::DocumentOpening {
+    struct Course {
+        explicit Course(State s = State::Opened) : state(s) {}
+        State state;
+        std::string reason;
+        int polls = 0;
+    };
+    explicit ScriptedOpening(std::shared_ptr<Course> c) : course(std::move(c)) {}
+    State poll() override {
+        ++course->polls;
+        return course->state;
+    }
+    std::string reason() const override { return course->reason; }
+    std::shared_ptr<Course> course;
+};
+
+// Records what would be started; nothing is ever run. Each opening follows
+// the course of `next` at the time it was asked for.
 struct RecordingStarter final : tarnlauncherstarter {
     bool startProgram(const std::string& path) override {
         programs.push_back(path);
         return true;
     }
-    bool openDocument(const std::string& target) override {
+    std::unique_ptr<plat::DocumentOpening> openDocument(const std::string& target) override {
         documents.push_back(target);
-        return true;
+        return std::make_unique<ScriptedOpening>(next);
     }
     std::vector<std::string> programs, documents;
+    std::shared_ptr<ScriptedOpening::Course> next = std::make_shared<ScriptedOpening::Course>();
 };
 
 class Launcher : public ::testing::Test {
@@ -308,6 +327,64 @@ TEST_F(Launcher, ReadMeOpensTheChosenDirectorysReadme) {
     ASSERT_TRUE(click(L::ReadMe));
     EXPECT_EQ(starter.documents, std::vector<std::string>{folder + "/GAME_B/readme.txt"});
     EXPECT_FALSE(exists("config.txt"));
+}
+
+TEST_F(Launcher, AnOpenerThatCannotStartIsToldAtOnce) {
+    starter.next->state = plat::DocumentOpening::State::Failed;
+    starter.next->reason = "the desktop's opener xdg-open is not installed (Debian package xdg-utils)";
+    makeDir("GAME_KVO_ENGLISH");
+    start();
+    ASSERT_TRUE(click(L::ReadMe));
+    ASSERT_EQ(widgets.boxes.size(), 1u);
+    EXPECT_EQ(widgets.boxes[0].text, "Could not open " + folder +
+                                         "/GAME_KVO_ENGLISH/readme.txt: the desktop's opener xdg-open is not "
+                                         "installed (Debian package xdg-utils).");
+    EXPECT_EQ(widgets.boxes[0].caption, "KVO Launch");
+    EXPECT_EQ(widgets.boxes[0].icon, plat::MessageIcon::Warning);
+    EXPECT_TRUE(win->timers.empty());
+    EXPECT_EQ(launcher->openingsRunning(), 0);
+    EXPECT_FALSE(widgets.quitPosted);
+}
+
+TEST_F(Launcher, RunningOpenersAreWatchedAndTheirFailureIsTold) {
+    using State = plat::DocumentOpening::State;
+    start();
+    // Two pages open at once; both openers keep running while their viewers do.
+    auto site = starter.next = std::make_shared<ScriptedOpening::Course>(State::Running);
+    ASSERT_TRUE(click(L::VisitWebsite));
+    auto dx = starter.next = std::make_shared<ScriptedOpening::Course>(State::Running);
+    ASSERT_TRUE(click(L::UpdateDirectX));
+    EXPECT_TRUE(widgets.boxes.empty());
+    ASSERT_EQ(win->timers.count(L::kOpenerTimer), 1u);
+    EXPECT_EQ(win->timers[L::kOpenerTimer], L::kOpenerCheckMs);
+    EXPECT_EQ(launcher->openingsRunning(), 2);
+    ASSERT_TRUE(win->tick(L::kOpenerTimer));
+    EXPECT_TRUE(widgets.boxes.empty());
+
+    // The site's viewer closes normally; the other opener finds no program.
+    site->state = State::Opened;
+    dx->state = State::Failed;
+    dx->reason = "no program that can show it is installed";
+    ASSERT_TRUE(win->tick(L::kOpenerTimer));
+    ASSERT_EQ(widgets.boxes.size(), 1u);
+    EXPECT_EQ(widgets.boxes[0].text,
+              "Could not open https://directx.test/download: no program that can show it is installed.");
+    EXPECT_EQ(launcher->openingsRunning(), 0);
+    EXPECT_TRUE(win->timers.empty());
+    // Ended openings are not asked again.
+    const int polls = site->polls + dx->polls;
+    EXPECT_FALSE(win->tick(L::kOpenerTimer));
+    EXPECT_EQ(site->polls + dx->polls, polls);
+}
+
+TEST_F(Launcher, OpenersThatSucceedSayNothing) {
+    makeDir("GAME_KVO_ENGLISH");
+    start();
+    ASSERT_TRUE(click(L::ReadMe));
+    ASSERT_TRUE(click(L::VisitWebsite));
+    EXPECT_EQ(starter.documents.size(), 2u);
+    EXPECT_TRUE(widgets.boxes.empty());
+    EXPECT_TRUE(win->timers.empty());
 }
 
 TEST_F(Launcher, CloseBoxEndsWithoutWriting) {

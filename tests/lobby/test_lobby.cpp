@@ -11,6 +11,9 @@ using Lobby = LobbyFixture;
 using L = tarnlobby;
 using K = plat::ControlKind;
 
+// Name fields have no frame and stop at their width (no horizontal scrolling).
+constexpr unsigned kNameField = plat::ControlNoBorder | plat::ControlNoScroll;
+
 } // namespace
 
 TEST_F(Lobby, WindowAndControls) {
@@ -37,7 +40,7 @@ TEST_F(Lobby, WindowAndControls) {
         {L::InternetGames, 5, K::PushButton, "Internet Games", 15, 470, 145, 30, plat::ControlDefault},
         {L::RefreshList, 6, K::PushButton, "Refresh List", 188, 435, 145, 30, 0},
         {L::Join, 7, K::PushButton, "Join", 360, 435, 145, 30, 0},
-        {L::PlayerEdit, 9, K::EditField, "Player Name", 20, 440, 140, 20, plat::ControlNoBorder},
+        {L::PlayerEdit, 9, K::EditField, "Player Name", 20, 440, 140, 20, kNameField},
         {L::PlayerGroup, 10, K::GroupBox, "Player Name", 15, 420, 150, 45, 0},
         {L::SetupGroup, 10, K::GroupBox, "Server Setup", 15, 15, 500, 85, 0},
         {L::StartServer, 1, K::PushButton, "Start Server", 360, 65, 145, 30, 0},
@@ -48,7 +51,7 @@ TEST_F(Lobby, WindowAndControls) {
         {L::ServerGroup, 11, K::GroupBox, "Server Name", 20, 45, 160, 45, 0},
         {L::GameTypeGroup, 11, K::GroupBox, "Game Type", 180, 45, 117, 45, 0},
         {L::BotsGroup, 54, K::GroupBox, "Bots", 298, 45, 52, 45, 0},
-        {L::ServerEdit, 9, K::EditField, "ServerName", 25, 65, 150, 20, plat::ControlNoBorder},
+        {L::ServerEdit, 9, K::EditField, "ServerName", 25, 65, 150, 20, kNameField},
         {L::GamesGroup, 11, K::GroupBox, "Games", 15, 90, 500, 210, 0},
         {L::GameList, 12, K::ListBox, "Game List", 25, 130, 480, 180, plat::ControlFixedFont},
         {L::HeaderList, 40, K::ListBox, "Game List", 25, 110, 480, 20, plat::ControlFixedFont},
@@ -72,6 +75,7 @@ TEST_F(Lobby, WindowAndControls) {
         EXPECT_EQ(s.w, e.w);
         EXPECT_EQ(s.h, e.h);
         EXPECT_EQ(s.flags, e.flags);
+        EXPECT_EQ(s.maxLength, e.kind == K::EditField ? 19 : 0);
     }
 }
 
@@ -261,6 +265,18 @@ TEST_F(Lobby, StartServerCommandLines) {
         EXPECT_EQ(readFile("netconfig.txt"), c.netconfig);
         EXPECT_FALSE(win->destroyed());  // the lobby stays open
     }
+}
+
+TEST_F(Lobby, NameFieldsStopAtWhatANameKeeps) {
+    start();
+    const std::string typed = "Abcdefghijklmnopqrstuvwxy";  // 25 characters
+    ASSERT_TRUE(type(L::PlayerEdit, typed));
+    ASSERT_TRUE(type(L::ServerEdit, typed));
+    EXPECT_EQ(text(L::PlayerEdit), typed.substr(0, 19));
+    EXPECT_EQ(text(L::ServerEdit), typed.substr(0, 19));
+    // The field shows what the lobby then uses.
+    ASSERT_TRUE(click(L::SaveExit));
+    EXPECT_EQ(readFile("netconfig.txt"), "PLAYER " + typed.substr(0, 19) + "\nSERVER " + typed.substr(0, 19) + "\nPOST 0\n");
 }
 
 TEST_F(Lobby, ParameterTextSplitsLikeTheGamesCommandLine) {

@@ -1,8 +1,9 @@
 // Starting programs: the argument vector arrives unchanged, the working folder
-// is honoured and no zombie stays behind.
+// is honoured and no zombie stays behind; the document opener is watched.
 #include "platform/process/process.h"
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -74,19 +75,68 @@ TEST_F(SpawnTest, ProgramsThatCannotStartReportFalse) {
     EXPECT_TRUE(noChildLeft());
 }
 
-TEST_F(SpawnTest, OpenDocumentHandsTheTargetToTheDesktopOpener) {
-    std::string opener = dir + "/xdg-open";
-    {
-        std::ofstream out(opener);
-        out << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" << dir << "/open.tmp\" && mv \"" << dir
-            << "/open.tmp\" \"" << dir << "/open.txt\"\n";
-    }
-    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
-    bool ok = openDocument("GAME_KVO_ENGLISH//readme file.txt");
-    setenv("PATH", oldPath.c_str(), 1);
-    ASSERT_TRUE(ok);
+// A stand-in for the desktop's opener: notes its arguments, waits until the
+// test lets it go, then ends with the status the test wrote.
+static std::string writeOpener(const std::string& dir) {
+    std::string opener = dir + "/opener";
+    std::ofstream out(opener);
+    out << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" << dir << "/open.tmp\" && mv \"" << dir
+        << "/open.tmp\" \"" << dir << "/open.txt\"\n"
+        << "while [ ! -f \"" << dir << "/status\" ]; do sleep 0.01; done\nexit $(cat \"" << dir << "/status\")\n";
+    out.close();
+    chmod(opener.c_str(), 0755);
+    return opener;
+}
+
+static DocumentOpening::State settle(DocumentOpening& o) {
+    for (int i = 0; i < 1000 && o.poll() == DocumentOpening::State::Running; ++i) usleep(10000);
+    return o.poll();
+}
+
+TEST_F(SpawnTest, TheOpenerGetsTheTargetAndIsWatchedUntilItEnds) {
+    auto o = openDocument("GAME_KVO_ENGLISH//readme file.txt", writeOpener(dir));
+    ASSERT_NE(o, nullptr);
     EXPECT_EQ(waitForFile("open.txt"), "1|GAME_KVO_ENGLISH//readme file.txt\n");
+    // The opener runs as long as its viewer: still running, and nobody waited.
+    EXPECT_EQ(o->poll(), DocumentOpening::State::Running);
+    std::ofstream(dir + "/status") << "0\n";
+    EXPECT_EQ(settle(*o), DocumentOpening::State::Opened);
+    EXPECT_EQ(o->reason(), "");
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(SpawnTest, TheOpenersFailuresAreToldInWords) {
+    const struct {
+        const char* status;
+        const char* reason;
+    } cases[] = {
+        {"1", "opener did not understand the request"},
+        {"2", "the file does not exist"},
+        {"3", "no program that can show it is installed"},
+        {"4", "the program that should show it failed"},
+        {"127", "opener failed with exit status 127"},
+    };
+    const std::string opener = writeOpener(dir);
+    for (const auto& c : cases) {
+        unlink((dir + "/status").c_str());
+        auto o = openDocument("https://site.test/", opener);
+        std::ofstream(dir + "/status") << c.status << "\n";
+        EXPECT_EQ(settle(*o), DocumentOpening::State::Failed) << c.status;
+        EXPECT_NE(o->reason().find(c.reason), std::string::npos) << c.status << ": " << o->reason();
+    }
+    EXPECT_NE(openerFailure("xdg-open", SIGKILL).find("stopped by signal 9"), std::string::npos);
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(SpawnTest, AMissingOpenerFailsAtOnce) {
+    // The desktop's opener is looked up in PATH; here PATH holds no opener.
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", dir.c_str(), 1);
+    auto o = openDocument("GAME_KVO_ENGLISH/readme.txt");
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(o->poll(), DocumentOpening::State::Failed);
+    EXPECT_NE(o->reason().find("xdg-open is not installed"), std::string::npos) << o->reason();
+    EXPECT_EQ(openDocument("x", dir + "/no-such-opener")->poll(), DocumentOpening::State::Failed);
+    EXPECT_EQ(openDocument("", writeOpener(dir))->poll(), DocumentOpening::State::Failed);
     EXPECT_TRUE(noChildLeft());
 }

@@ -1,25 +1,24 @@
-# Shared by the program tests: a private X server and window-manager requests.
+# Shared by the program tests: a private X server, input, screenshots and
+# window-manager requests. Needs isolate.sh (wait_for).
 
-# start_xvfb FIRST LAST LOGDIR: starts a private Xvfb and sets disp and xpid once
-# it accepts clients. The server picks a free display itself (-displayfd) and
-# reports it only when it listens, so parallel tests never share or race for a
-# display; FIRST and LAST are kept for the callers and ignored.
+# start_xvfb LOGDIR: starts a private Xvfb and sets disp and xpid once it
+# accepts clients. The server picks a free display itself (-displayfd) and
+# reports it only when it listens, so a display is never used before its
+# server is up.
 start_xvfb() {
-  local logdir="$3" n=""
+  local logdir="$1"
   disp=""
   rm -f "$logdir/xvfb.display"
   Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
   xpid=$!
-  for _ in $(seq 1 300); do
-    n="$(head -n 1 "$logdir/xvfb.display" 2>/dev/null)"
-    [[ -n "$n" ]] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_for 60 xvfb_reported
+  local n
+  n="$(head -n 1 "$logdir/xvfb.display" 2>/dev/null)"
   [[ -n "$n" ]] || { echo "Xvfb did not start:"; cat "$logdir/xvfb.log"; return 1; }
   disp=":$n"
   return 0
 }
+xvfb_reported() { [[ -s "$logdir/xvfb.display" ]] || ! kill -0 "$xpid" 2>/dev/null; }
 
 # send_close_request WINDOW: the close box, as a window manager sends it
 # (WM_DELETE_WINDOW). Needs python3.
@@ -64,29 +63,50 @@ fail() {
   exit 1
 }
 
-# Starts the program and sets lpid and win (its window).
+# start [NAME=VALUE...]: starts the program (with those variables) and sets
+# lpid and win once its window is viewable, ready for input.
 start() {
-  DISPLAY="$disp" "$prog" >"$log" 2>&1 &
+  env DISPLAY="$disp" "$@" "$prog" >"$log" 2>&1 &
   lpid=$!
   win=""
-  for _ in $(seq 1 150); do
-    win="$(DISPLAY="$disp" xdotool search --name "^$title\$" 2>/dev/null | head -n 1)"
-    [[ -n "$win" ]] && break
-    kill -0 "$lpid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_for 60 window_or_end
   [[ -n "$win" ]] || fail "no window titled $title"
-  sleep 1
+}
+window_or_end() {
+  win="$(DISPLAY="$disp" xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)"
+  [[ -n "$win" ]] || ! kill -0 "$lpid" 2>/dev/null
 }
 
 # Waits for the program to end and checks its exit code.
 ended() {
-  for _ in $(seq 1 100); do kill -0 "$lpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$lpid" 2>/dev/null && fail "$prog did not end after $1"
+  wait_for 60 program_gone || fail "$prog did not end after $1"
   wait "$lpid"
   local code=$?
   lpid=""
   [[ $code -eq 0 ]] || fail "exit code $code after $1"
 }
+program_gone() { ! kill -0 "$lpid" 2>/dev/null; }
 
-click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
+# Input goes to the server in order, and the program handles it in order: a
+# click needs no pause after it, only the outcome that is awaited later.
+click() { DISPLAY="$disp" xdotool mousemove --window "$win" "$1" "$2" click 1; }
+keys() { DISPLAY="$disp" xdotool key "$@"; }
+typed() { DISPLAY="$disp" xdotool type "$1"; }
+
+# windows_titled TITLE_REGEX COUNT: true when that many viewable windows have such a title.
+windows_titled() { [[ "$(DISPLAY="$disp" xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l)" -eq "$2" ]]; }
+
+# same_picture SHOT_CROP REFERENCE: true when the two differ in fewer than
+# 200 pixels (3% colour tolerance).
+same_picture() {
+  local diff
+  diff="$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1)"
+  [[ "$diff" =~ ^[0-9]+$ && "$diff" -lt 200 ]]
+}
+
+# one_colour SHOT GEOMETRY: true when that part of the screenshot is a single
+# colour (nothing drawn over it).
+one_colour() { [[ "$(convert "$1" -crop "$2" +repage -format '%k' info:)" == 1 ]]; }
+
+# shoot FILE: a screenshot of the program's window.
+shoot() { DISPLAY="$disp" import -window "$win" "$1" 2>/dev/null; }

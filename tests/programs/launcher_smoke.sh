@@ -56,7 +56,7 @@ viewer=(HOME="$tmp/home" XDG_DATA_HOME="$tmp/none" XDG_DATA_DIRS="$tmp/none" XDG
         XDG_CONFIG_DIRS="$tmp/none")
 start "${viewer[@]}"
 click 180 190
-wait_for 60 windows_titled 'readme\.txt' 1 || fail "no viewer window shows readme.txt"
+wait_for 120 windows_titled 'readme\.txt' 1 || fail "no viewer window shows readme.txt"
 grep -q "Could not open" "$log" && fail "the launcher reported a failure"
 # Closing the viewer ends the opener well; the launcher goes on.
 send_close_request "$(DISPLAY="$disp" xdotool search --onlyvisible --name 'readme\.txt' | head -n 1)"

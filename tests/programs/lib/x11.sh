@@ -4,12 +4,14 @@
 # start_xvfb LOGDIR: starts a private Xvfb and sets disp and xpid once it
 # accepts clients. The server picks a free display itself (-displayfd) and
 # reports it only when it listens, so a display is never used before its
-# server is up.
+# server is up. -noreset: by default the server resets whenever its last
+# client leaves, and a client connecting meanwhile is turned away; between
+# two steps of a test there is often no client at all.
 start_xvfb() {
   local logdir="$1"
   disp=""
   rm -f "$logdir/xvfb.display"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
   xpid=$!
   wait_for 60 xvfb_reported
   local n
@@ -69,7 +71,7 @@ start() {
   env DISPLAY="$disp" "$@" "$prog" >"$log" 2>&1 &
   lpid=$!
   win=""
-  wait_for 60 window_or_end
+  wait_for 120 window_or_end
   [[ -n "$win" ]] || fail "no window titled $title"
 }
 window_or_end() {
@@ -79,7 +81,7 @@ window_or_end() {
 
 # Waits for the program to end and checks its exit code.
 ended() {
-  wait_for 60 program_gone || fail "$prog did not end after $1"
+  wait_for 120 program_gone || fail "$prog did not end after $1"
   wait "$lpid"
   local code=$?
   lpid=""

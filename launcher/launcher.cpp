@@ -183,7 +183,8 @@ void tarnlauncher::checkOpenings() {
     else if (!openings_.empty() && !watching_) window_->setTimer(kOpenerTimer, kOpenerCheckMs);
     watching_ = !openings_.empty();
     // A message box waits for the user while timers go on: the list is settled first.
-    for (const std::string& text : failures) widgets_.messageBox(window_, text, "KVO Launch", plat::MessageIcon::Warning);
+    for (const std::string& text : failures)
+        widgets_.messageBox(window_, text, "KVO Launch", plat::MessageIcon::Warning);
 }
 
 void tarnlauncher::command(int id) {

@@ -276,7 +276,8 @@ TEST_F(Lobby, NameFieldsStopAtWhatANameKeeps) {
     EXPECT_EQ(text(L::ServerEdit), typed.substr(0, 19));
     // The field shows what the lobby then uses.
     ASSERT_TRUE(click(L::SaveExit));
-    EXPECT_EQ(readFile("netconfig.txt"), "PLAYER " + typed.substr(0, 19) + "\nSERVER " + typed.substr(0, 19) + "\nPOST 0\n");
+    const std::string name = typed.substr(0, 19);
+    EXPECT_EQ(readFile("netconfig.txt"), "PLAYER " + name + "\nSERVER " + name + "\nPOST 0\n");
 }
 
 TEST_F(Lobby, ParameterTextSplitsLikeTheGamesCommandLine) {

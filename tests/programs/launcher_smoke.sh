@@ -10,11 +10,13 @@ source "$lib/isolate.sh"
 source "$lib/x11.sh"
 isolate "$@"
 tmp="$(mktemp -d)"
+mark_run "$tmp"
 start_xvfb "$tmp" || exit 1
 lpid=""
 cleanup() {
   [[ -n "$lpid" ]] && kill -KILL "$lpid" 2>/dev/null
   kill "$xpid" 2>/dev/null
+  end_marked
   wait 2>/dev/null
   rm -rf "$tmp"
 }

@@ -13,6 +13,7 @@ source "$lib/isolate.sh"
 source "$lib/x11.sh"
 isolate "$@"
 tmp="$(mktemp -d)"
+mark_run "$tmp"
 start_xvfb "$tmp" || exit 1
 lpid=""
 listing=""
@@ -20,6 +21,7 @@ cleanup() {
   [[ -n "$lpid" ]] && kill -KILL "$lpid" 2>/dev/null
   [[ -n "$listing" ]] && kill "$listing" 2>/dev/null
   kill "$xpid" 2>/dev/null
+  end_marked
   wait 2>/dev/null
   rm -rf "$tmp"
 }

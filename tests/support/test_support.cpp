@@ -94,9 +94,15 @@ bool existsBelow(const std::string& folder, const std::string& rel) {
 
 namespace {
 // Tests never need a sound card, and find the project's folders without help.
+// Mesa's software renderer draws on the calling thread and keeps no shader
+// cache in the home folder: fewer threads alive at exit, when LeakSanitizer
+// stops them all to scan (its tracer has crashed on a loaded machine while
+// the renderer's threads came and went), and nothing written outside the test.
 struct TestEnvironment {
     TestEnvironment() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         setenv("TARN_SOURCE_DIR", TARN_DEFAULT_SOURCE_DIR, 0);
         setenv("TARN_GAME_DIR", TARN_DEFAULT_GAME_DIR, 0);
     }

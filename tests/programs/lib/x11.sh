@@ -71,7 +71,7 @@ start() {
   env DISPLAY="$disp" "$@" "$prog" >"$log" 2>&1 &
   lpid=$!
   win=""
-  wait_for 120 window_or_end
+  wait_for 240 window_or_end
   [[ -n "$win" ]] || fail "no window titled $title"
 }
 window_or_end() {

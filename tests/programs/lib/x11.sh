@@ -8,14 +8,20 @@
 # client leaves, and a client connecting meanwhile is turned away; between
 # two steps of a test there is often no client at all.
 start_xvfb() {
-  local logdir="$1"
+  local logdir="$1" n="" try
   disp=""
-  rm -f "$logdir/xvfb.display"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
-  xpid=$!
-  wait_for 60 xvfb_reported
-  local n
-  n="$(head -n 1 "$logdir/xvfb.display" 2>/dev/null)"
+  # A server that dies while starting (its keymap compiler can fail on a
+  # machine short of processes) is started again.
+  for try in 1 2 3; do
+    rm -f "$logdir/xvfb.display"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$logdir/xvfb.display" >"$logdir/xvfb.log" 2>&1 &
+    xpid=$!
+    wait_for 60 xvfb_reported
+    n="$(head -n 1 "$logdir/xvfb.display" 2>/dev/null)"
+    [[ -n "$n" ]] && break
+    kill "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
+  done
   [[ -n "$n" ]] || { echo "Xvfb did not start:"; cat "$logdir/xvfb.log"; return 1; }
   disp=":$n"
   return 0

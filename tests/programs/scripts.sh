@@ -6,6 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/game.sh"
+isolate "$@"
 tmp="$(mktemp -d)"
 gpid=""
 cleanup() {

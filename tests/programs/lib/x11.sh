@@ -1,14 +1,16 @@
 # Shared by the program tests: a private X server, input, screenshots and
-# window-manager requests. Needs isolate.sh (wait_for).
+# window-manager requests.
+source "$(dirname "${BASH_SOURCE[0]}")/isolate.sh"
 
-# start_xvfb LOGDIR: starts a private Xvfb and sets disp and xpid once it
+# start_xvfb [FIRST LAST] LOGDIR: starts a private Xvfb and sets disp and xpid once it
 # accepts clients. The server picks a free display itself (-displayfd) and
 # reports it only when it listens, so a display is never used before its
 # server is up. -noreset: by default the server resets whenever its last
 # client leaves, and a client connecting meanwhile is turned away; between
-# two steps of a test there is often no client at all.
+# two steps of a test there is often no client at all. FIRST and LAST, once a
+# range of displays to choose from, are ignored.
 start_xvfb() {
-  local logdir="$1" n="" try
+  local logdir="${*: -1}" n="" try
   disp=""
   # A server that dies while starting (its keymap compiler can fail on a
   # machine short of processes) is started again.

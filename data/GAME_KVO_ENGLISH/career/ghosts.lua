@@ -7,13 +7,13 @@
 -- of two missions (fromMission, toMission).
 ghostData = {
   {encounter = "bandits", car = carRaider, label = "Road Bandits", hostile = true, delay = 30,
-   from = "Brassmoor", to = "Saltreach", stages = {0, 255}},
+   from = "brassmoorWest", to = "saltreachEast", stages = {0, 255}},
   {encounter = "bandits", car = carRaider, label = "Road Bandits", hostile = true, delay = 40,
    from = "quarry", to = "eastTrack", stages = {1, 255}},
   {encounter = "smugglers", car = carPickup, label = "Smugglers", delay = 35,
-   from = "Saltreach", to = "Kettleford", stages = {0, 255}},
+   from = "saltreachNorth", to = "kettlefordWest", stages = {0, 255}},
   {encounter = "patrol", car = carInterceptor, label = "Raider Patrol", hostile = true, delay = 45,
-   from = "Kettleford", to = "Frostgate", stages = {3, 255}},
+   from = "kettlefordEast", to = "frostgateWest", stages = {3, 255}},
   -- The ghost hunt: out only while its mission is on the map, on a route
   -- between two missions' places (its own haunt and Frostgate's depot).
   {encounter = "greyGhost", car = carInterceptor, label = "The Grey Ghost", hostile = true, delay = 8,

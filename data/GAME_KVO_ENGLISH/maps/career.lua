@@ -98,5 +98,13 @@ layout = {
     ghostRoad = {x = 170, y = 225},
     eastTrack = {x = 445, y = -40},
     westRoad = {x = -200, y = -185},
+    -- Where the roads leave the towns: the ghosts' routes end there, clear of
+    -- the towns' link points.
+    brassmoorWest = {x = -70, y = -238},
+    saltreachEast = {x = -330, y = -72},
+    saltreachNorth = {x = -375, y = 5},
+    kettlefordWest = {x = -70, y = 165},
+    kettlefordEast = {x = 65, y = 177},
+    frostgateWest = {x = 320, y = 285},
   },
 }

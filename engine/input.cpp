@@ -37,6 +37,9 @@ void tarninput::resetState() {
     std::memset(previousKeys_, 0, sizeof previousKeys_);
     repeatDelay_ = repeatInterval_ = 0;
     keyDown_ = repeatFire_ = false;
+    pollCursor_ = typedCursor_ = 0;
+    typedPendingCount_ = 0;
+    typedSincePoll_ = false;
 }
 
 bool tarninput::init(plat::Window* window) {
@@ -50,6 +53,10 @@ bool tarninput::init(plat::Window* window) {
         return false;
     }
     keyboard_ = mouse_ = true;
+    // Presses from before are nobody's: both cursors start at the newest.
+    pollCursor_ = typedCursor_ = ~uint64_t(0);
+    system_->readKeyPresses(pollCursor_, nullptr, 0);
+    system_->readKeyPresses(typedCursor_, nullptr, 0);
     // Not having the focus yet is no failure of the devices: every read
     // acquires them again.
     bool keyboardOk = system_->acquire(plat::InputDevice::Keyboard);
@@ -78,21 +85,44 @@ bool tarninput::readKeyboard(uint8_t keys[256]) {
     return false;
 }
 
+void tarninput::takePresses(uint64_t& cursor, bool* wentDown) {
+    if (!system_ || !keyboard_) return;
+    plat::KeyPress batch[16];
+    int n;
+    while ((n = system_->readKeyPresses(cursor, batch, 16)) > 0)
+        if (wentDown)
+            for (int i = 0; i < n; ++i) wentDown[batch[i].code] = true;
+}
+
 tarncontrols tarninput::poll() {
     escapeHeld_ = tabHeld_ = nextHeld_ = prevHeld_ = false;
     for (bool& h : toggleHeld_) h = false;
     controls_ = tarncontrols{};
 
     uint8_t keys[256];
-    if (!readKeyboard(keys)) return controls_;
+    bool wentDown[256] = {};
+    const uint64_t previousPoll = pollCursor_;
+    const bool read = readKeyboard(keys);
+    takePresses(pollCursor_, read ? wentDown : nullptr);
+    // Without a typed-key poll since the previous poll no text field was
+    // open: one opening now starts with the presses from this frame on.
+    if (!typedSincePoll_) {
+        if (typedCursor_ < previousPoll) typedCursor_ = previousPoll;
+        typedPendingCount_ = 0;
+    }
+    typedSincePoll_ = false;
+    if (!read) return controls_;
 
+    // A key that went down since the previous poll is down in this one, even
+    // if it is up again: a short tap still gives its edge. Going down again
+    // after being held means it was let go in between: a new edge too.
     for (int k = 0; k < 256; ++k) {
-        if (!isDown(keys[k])) continue;
+        if (!isDown(keys[k]) && !wentDown[k]) continue;
         controls_.lastKey = k;
         switch (k) {
         case tarnkey::Escape:
             escapeHeld_ = true;
-            if (!escapeWasHeld_) controls_.escapePressed = true;
+            if (!escapeWasHeld_ || wentDown[k]) controls_.escapePressed = true;
             escapeWasHeld_ = true;
             break;
         case tarnkey::Tab: tabHeld_ = true; break;
@@ -105,12 +135,12 @@ tarncontrols tarninput::poll() {
         case tarnkey::D: case tarnkey::Right: controls_.right = true; break;
         case tarnkey::RightBracket:
             nextHeld_ = true;
-            if (!nextWasHeld_) controls_.nextTrackPressed = true;
+            if (!nextWasHeld_ || wentDown[k]) controls_.nextTrackPressed = true;
             nextWasHeld_ = true;
             break;
         case tarnkey::LeftBracket:
             prevHeld_ = true;
-            if (!prevWasHeld_) controls_.prevTrackPressed = true;
+            if (!prevWasHeld_ || wentDown[k]) controls_.prevTrackPressed = true;
             prevWasHeld_ = true;
             break;
         default: {
@@ -119,7 +149,7 @@ tarncontrols tarninput::poll() {
             else if (k == tarnkey::Grave) t = kGrave;
             if (t >= 0) {
                 toggleHeld_[t] = true;
-                if (!toggleWasHeld_[t]) toggles_[t] = !toggles_[t];
+                if (!toggleWasHeld_[t] || wentDown[k]) toggles_[t] = !toggles_[t];
                 toggleWasHeld_[t] = true;
             }
             break;
@@ -138,12 +168,14 @@ tarncontrols tarninput::poll() {
         return controls_;
     }
 
-    bool left = isDown(m.buttons[0]);
-    bool right = isDown(m.buttons[1]);
+    // A click between two polls reads as held in this one and let go in the next.
+    const bool leftClicked = isDown(m.pressed[0]), rightClicked = isDown(m.pressed[1]);
+    bool left = isDown(m.buttons[0]) || leftClicked;
+    bool right = isDown(m.buttons[1]) || rightClicked;
     controls_.leftHeld = left;
     controls_.rightHeld = right;
-    controls_.leftPressed = left && !prevLeft_;
-    controls_.rightPressed = right && !prevRight_;
+    controls_.leftPressed = (left && !prevLeft_) || leftClicked;
+    controls_.rightPressed = (right && !prevRight_) || rightClicked;
     controls_.leftReleased = !left && prevLeft_;
     controls_.rightReleased = !right && prevRight_;
     prevLeft_ = left;
@@ -207,8 +239,17 @@ int tarninput::typedCharacter(int code, bool shift) {
 }
 
 int tarninput::pollTypedKey() {
+    typedSincePoll_ = true;
     uint8_t keys[256];
-    readKeyboard(keys);  // a failed read goes on with every key up
+    const bool read = readKeyboard(keys);  // a failed read goes on with every key up
+    if (system_ && keyboard_) {
+        plat::KeyPress batch[16];
+        int n;
+        while ((n = system_->readKeyPresses(typedCursor_, batch, 16)) > 0)
+            for (int i = 0; i < n && read; ++i)
+                if (typedPendingCount_ < kTypedPending) typedPending_[typedPendingCount_++] = batch[i];
+    }
+    if (!read) typedPendingCount_ = 0;
 
     keyDown_ = false;
     bool shift = false;
@@ -230,6 +271,17 @@ int tarninput::pollTypedKey() {
         // Every held key counts as newly pressed at the next poll.
         repeatFire_ = false;
         std::memset(previousKeys_, 0, sizeof previousKeys_);
+    }
+    // Latched presses go first, oldest first, one per call; what is held now
+    // only decides when none of them types anything (the key repeat).
+    while (typedPendingCount_ > 0) {
+        const plat::KeyPress p = typedPending_[0];
+        std::memmove(typedPending_, typedPending_ + 1, sizeof(plat::KeyPress) * size_t(--typedPendingCount_));
+        const int k = p.code;
+        if (k == tarnkey::LeftShift || k == tarnkey::RightShift || k == tarnkey::LeftAlt || k == tarnkey::LeftCtrl ||
+            k == tarnkey::Tab)
+            continue;
+        if (int c = typedCharacter(k, p.shift || shift)) return c;
     }
     return typedCharacter(result, shift);
 }

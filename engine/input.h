@@ -3,9 +3,10 @@
 // toggles, typed keys with key repeat, and the local player's controller.
 #include <cstdint>
 
+#include "platform/input/input.h"
+
 namespace plat {
 class Window;
-class InputSystem;
 }
 
 // The control record that the input fills and controllers hand to their mob.
@@ -69,6 +70,8 @@ public:
 
     // The character of a key pressed since the previous typed-key poll, or 0:
     // 8 Backspace, 13 Enter, 32 Space, 17-20 the arrows Left, Right, Up, Down.
+    // Keys pressed between two calls come one per call in the order they
+    // were pressed, even when already let go.
     int pollTypedKey();
     void updateRepeat(double dt);
 
@@ -79,8 +82,12 @@ private:
     static constexpr int kGrave = 8;    // toggle index after F1-F8
     static constexpr int kToggles = 9;
 
+    static constexpr int kTypedPending = 32;
+
     void resetState();
     bool readKeyboard(uint8_t keys[256]);
+    // Takes the presses after cursor; marks their keys in wentDown when given.
+    void takePresses(uint64_t& cursor, bool* wentDown);
 
     plat::InputSystem* system_ = nullptr;  // the input layer the devices came from
     bool keyboard_ = false, mouse_ = false;
@@ -101,6 +108,14 @@ private:
     bool tabHeld_ = false;
     bool nextHeld_ = false, nextWasHeld_ = false;
     bool prevHeld_ = false, prevWasHeld_ = false;
+
+    // Key presses are latched between polls: the control poll and the
+    // typed-key poll each keep a cursor into the device's presses.
+    uint64_t pollCursor_ = 0;
+    uint64_t typedCursor_ = 0;
+    plat::KeyPress typedPending_[kTypedPending] = {};
+    int typedPendingCount_ = 0;
+    bool typedSincePoll_ = false;
 
     uint8_t previousKeys_[256] = {};
     float repeatDelay_ = 0, repeatInterval_ = 0;

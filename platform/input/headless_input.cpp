@@ -50,22 +50,33 @@ bool HeadlessInput::readKeyboard(uint8_t out[kKeyCount]) {
 bool HeadlessInput::readMouse(MouseState& out) {
     ++mouseReads;
     out = MouseState{};
+    uint8_t pressed[8];
+    std::memcpy(pressed, pressedButtons, sizeof pressed);
+    std::memset(pressedButtons, 0, sizeof pressedButtons);
     if (!usable(InputDevice::Mouse)) return false;
     out.dx = pendingDx;
     out.dy = pendingDy;
     pendingDx = pendingDy = 0;
     std::memcpy(out.buttons, buttons, sizeof buttons);
+    std::memcpy(out.pressed, pressed, sizeof pressed);
     return true;
 }
 
+int HeadlessInput::readKeyPresses(uint64_t& cursor, KeyPress* out, int max) { return presses_.read(cursor, out, max); }
+
 void HeadlessInput::setKey(int code, bool down) {
-    if (code >= 0 && code < kKeyCount) keys[code] = down ? kKeyDown : 0;
+    if (code < 0 || code >= kKeyCount) return;
+    if (down && !keys[code] && hasFocus())
+        presses_.push(static_cast<uint8_t>(code), keys[0x2A] != 0 || keys[0x36] != 0);
+    keys[code] = down ? kKeyDown : 0;
 }
 
 void HeadlessInput::releaseAllKeys() { std::memset(keys, 0, sizeof keys); }
 
 void HeadlessInput::setButton(int button, bool down) {
-    if (button >= 0 && button < 8) buttons[button] = down ? kKeyDown : 0;
+    if (button < 0 || button >= 8) return;
+    if (down && !buttons[button] && hasFocus()) pressedButtons[button] = kKeyDown;
+    buttons[button] = down ? kKeyDown : 0;
 }
 
 } // namespace plat

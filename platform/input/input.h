@@ -18,6 +18,15 @@ struct MouseState {
     int32_t dy = 0;
     int32_t dz = 0;
     uint8_t buttons[8] = {};  // kKeyDown when held
+    // kKeyDown for a button that went down since the previous read, even when
+    // it is up again: a click between two reads is not lost.
+    uint8_t pressed[8] = {};
+};
+
+// One key going down.
+struct KeyPress {
+    uint8_t code = 0;    // key code
+    bool shift = false;  // a Shift key was down with it
 };
 
 enum class InputDevice { Keyboard, Mouse };
@@ -42,6 +51,12 @@ public:
     virtual bool readKeyboard(uint8_t keys[kKeyCount]) = 0;
     // False, with no motion and no buttons, under the same conditions.
     virtual bool readMouse(MouseState& out) = 0;
+    // The keys that went down after the reader's cursor (a count of presses),
+    // oldest first, at most max; moves the cursor past them. Each reader keeps
+    // its own cursor, so the typed-key poll and the control poll both see a
+    // press that came and went between their reads. A cursor beyond the
+    // newest press is moved to it; one too far behind loses the oldest.
+    virtual int readKeyPresses(uint64_t& cursor, KeyPress* out, int max) = 0;
 };
 
 } // namespace plat

@@ -76,20 +76,52 @@ void mapKeyboardState(const uint8_t* sdlState, int count, uint8_t out[kKeyCount]
         if (m.scancode < count && sdlState[m.scancode]) out[m.code] = kKeyDown;
 }
 
+namespace {
+
+// SDL calls its event watches as each event is queued, on the thread that
+// pumps the events: the program's main thread for keys and buttons.
+int SDLCALL watchEvents(void* self, SDL_Event* e) {
+    auto* in = static_cast<SdlInput*>(self);
+    if (e->type == SDL_KEYDOWN && !e->key.repeat)
+        in->keyWentDown(e->key.keysym.scancode, (e->key.keysym.mod & KMOD_SHIFT) != 0);
+    else if (e->type == SDL_MOUSEBUTTONDOWN)
+        in->buttonWentDown(e->button.button);
+    return 1;
+}
+
+} // namespace
+
 SdlInput::~SdlInput() { close(); }
 
 bool SdlInput::open(Window* window) {
     close();
     if (!window || SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     window_ = window;
+    SDL_AddEventWatch(watchEvents, this);
+    watching_ = true;
     return true;
 }
 
 void SdlInput::close() {
     unacquire(InputDevice::Keyboard);
     unacquire(InputDevice::Mouse);
+    if (watching_) SDL_DelEventWatch(watchEvents, this);
+    watching_ = false;
     window_ = nullptr;
 }
+
+void SdlInput::keyWentDown(int scancode, bool shift) {
+    if (int code = keyCodeFromScancode(scancode)) presses_.push(static_cast<uint8_t>(code), shift);
+}
+
+void SdlInput::buttonWentDown(int sdlButton) {
+    static constexpr int kButtons[5] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
+                                        SDL_BUTTON_X2};
+    for (int i = 0; i < 5; ++i)
+        if (kButtons[i] == sdlButton) pressedButtons_[i] = kKeyDown;
+}
+
+int SdlInput::readKeyPresses(uint64_t& cursor, KeyPress* out, int max) { return presses_.read(cursor, out, max); }
 
 bool SdlInput::focused() {
     if (window_ && window_->hasFocus()) return true;
@@ -146,6 +178,10 @@ bool SdlInput::readKeyboard(uint8_t keys[kKeyCount]) {
 
 bool SdlInput::readMouse(MouseState& out) {
     out = MouseState{};
+    // Presses from before a failed read belong to no read.
+    uint8_t pressed[8];
+    std::memcpy(pressed, pressedButtons_, sizeof pressed);
+    std::memset(pressedButtons_, 0, sizeof pressedButtons_);
     if (!focused() || !mouseAcquired_) return false;
     int dx = 0, dy = 0;
     Uint32 mask = SDL_GetRelativeMouseState(&dx, &dy);
@@ -155,6 +191,7 @@ bool SdlInput::readMouse(MouseState& out) {
                                         SDL_BUTTON_X2};
     for (int i = 0; i < 5; ++i)
         if (mask & SDL_BUTTON(kButtons[i])) out.buttons[i] = kKeyDown;
+    std::memcpy(out.pressed, pressed, sizeof out.pressed);
     return true;
 }
 

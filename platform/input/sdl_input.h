@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/input/input.h"
+#include "platform/input/key_press_log.h"
 
 namespace plat {
 
@@ -22,15 +23,24 @@ public:
     void unacquire(InputDevice device) override;
     bool readKeyboard(uint8_t keys[kKeyCount]) override;
     bool readMouse(MouseState& out) override;
+    int readKeyPresses(uint64_t& cursor, KeyPress* out, int max) override;
+
+    // What the event watch notes as SDL's events arrive, between reads:
+    // a key going down (SDL scancode) and a button going down (SDL number).
+    void keyWentDown(int scancode, bool shift);
+    void buttonWentDown(int sdlButton);
 
 private:
     bool focused();
     void grabMouse(bool on);
 
     Window* window_ = nullptr;
+    bool watching_ = false;
     bool keyboardAcquired_ = false;
     bool mouseAcquired_ = false;
     bool cursorHidden_ = false;
+    KeyPressLog presses_;
+    uint8_t pressedButtons_[8] = {};
 };
 
 } // namespace plat

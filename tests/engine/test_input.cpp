@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/mathutil.h"
@@ -376,8 +377,9 @@ TEST_F(InputTest, TypedKeysFollowTheUsLayout) {
 }
 
 TEST_F(InputTest, TypedKeyChoiceAmongKeysPressedTogether) {
-    // The highest newly pressed code wins.
+    // Keys pressed since the previous poll come one per poll, in their order.
     hold({16, 30});
+    EXPECT_EQ(input.pollTypedKey(), 'q');
     EXPECT_EQ(input.pollTypedKey(), 'a');
     // A key held from before does not count; the new one does.
     dev().setKey(17, true);
@@ -402,6 +404,96 @@ TEST_F(InputTest, TypedKeysAfterALostFocusStartFromAllUp) {
     dev().focus = true;
     EXPECT_EQ(input.pollTypedKey(), 0);   // this read re-acquires
     EXPECT_EQ(input.pollTypedKey(), 'a'); // held through, now counts as new
+}
+
+// Under load several presses come and go between two polls; the polls keep
+// their model but see each press at least once.
+TEST_F(InputTest, PressesBetweenPollsGiveTheirEdgesToTheNextPoll) {
+    dev().tapKey(tarnkey::Escape);
+    tarncontrols r = input.poll();
+    EXPECT_TRUE(r.escapePressed);
+    EXPECT_EQ(r.lastKey, tarnkey::Escape);
+    EXPECT_FALSE(input.poll().escapePressed);
+
+    dev().tapKey(tarnkey::RightBracket);
+    EXPECT_TRUE(input.poll().nextTrackPressed);
+    dev().tapKey(tarnkey::W);
+    EXPECT_TRUE(input.poll().forward) << "a tapped driving key drives for one poll";
+    EXPECT_FALSE(input.poll().forward);
+
+    dev().tapKey(tarnkey::F1);
+    input.poll();
+    EXPECT_TRUE(input.getF1Toggle());
+    input.poll();
+    EXPECT_TRUE(input.getF1Toggle());
+    dev().tapKey(tarnkey::F1);
+    input.poll();
+    EXPECT_FALSE(input.getF1Toggle());
+
+    // Held, let go and pressed again between two polls: a second press.
+    dev().setKey(tarnkey::F1 + 1, true);
+    input.poll();
+    EXPECT_TRUE(input.getF2Toggle());
+    dev().setKey(tarnkey::F1 + 1, false);
+    dev().setKey(tarnkey::F1 + 1, true);
+    input.poll();
+    EXPECT_FALSE(input.getF2Toggle());
+    hold({});
+    input.poll();
+
+    // A click between two polls: down in the next, let go in the one after.
+    dev().clickButton(0);
+    r = input.poll();
+    EXPECT_TRUE(r.leftHeld);
+    EXPECT_TRUE(r.leftPressed);
+    EXPECT_FALSE(r.leftReleased);
+    r = input.poll();
+    EXPECT_FALSE(r.leftHeld);
+    EXPECT_FALSE(r.leftPressed);
+    EXPECT_TRUE(r.leftReleased);
+    dev().clickButton(1);
+    EXPECT_TRUE(input.poll().rightPressed);
+    EXPECT_TRUE(input.poll().rightReleased);
+
+    // What happens while the window is in the background is nobody's.
+    dev().focus = false;
+    input.poll();
+    dev().tapKey(tarnkey::Escape);
+    dev().clickButton(0);
+    dev().focus = true;
+    input.poll();
+    input.poll();
+    r = input.poll();
+    EXPECT_FALSE(r.escapePressed);
+    EXPECT_FALSE(r.leftPressed);
+}
+
+TEST_F(InputTest, TypedKeysPressedBetweenPollsAllArriveInTheirOrder) {
+    const int gofile[] = {34, 24, 33, 23, 38, 18};
+    for (int code : gofile) dev().tapKey(code);
+    std::string typed;
+    for (int i = 0; i < 8; ++i)
+        if (int c = input.pollTypedKey()) typed += static_cast<char>(c);
+    EXPECT_EQ("gofile", typed);
+
+    // Shifted by the Shift held with it, also when both are gone by the poll.
+    dev().setKey(tarnkey::LeftShift, true);
+    dev().tapKey(30);
+    dev().setKey(tarnkey::LeftShift, false);
+    dev().tapKey(31);
+    EXPECT_EQ(input.pollTypedKey(), 'A');
+    EXPECT_EQ(input.pollTypedKey(), 's');
+    EXPECT_EQ(input.pollTypedKey(), 0);
+
+    // The control poll runs every update; presses older than the last update
+    // don't reach a text field opened later, this update's presses do.
+    dev().tapKey(30);
+    input.poll();
+    input.poll();
+    dev().tapKey(32);
+    input.poll();
+    EXPECT_EQ(input.pollTypedKey(), 'd');
+    EXPECT_EQ(input.pollTypedKey(), 0);
 }
 
 // Runs updates of dt seconds holding the given keys; returns the update

@@ -1,5 +1,6 @@
 #include "platform/input/sdl_input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -114,6 +115,74 @@ TEST(SdlInput, ReadsOnlyWhileTheWindowHasTheFocus) {
     in.close();
     EXPECT_FALSE(in.readKeyboard(keys));
     EXPECT_FALSE(in.acquire(InputDevice::Mouse));
+    video.shutdown();
+}
+
+// SDL hands its events to the input as they are queued, so a press and a
+// release within one pump are both gone from the keyboard state by the next
+// read, yet the press is kept for every reader.
+TEST(SdlInput, PressesBetweenReadsAreKeptForEachReader) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    plat::SdlInput in;
+    plat::HeadlessWindow window(640, 480);
+    plat::SdlWindowSystem video;
+    ASSERT_TRUE(video.registerClass("Tarnwicket"));
+    ASSERT_TRUE(in.open(&window));
+    ASSERT_TRUE(in.acquire(InputDevice::Keyboard));
+    ASSERT_TRUE(in.acquire(InputDevice::Mouse));
+    uint64_t control = ~uint64_t(0), typed = ~uint64_t(0);
+    in.readKeyPresses(control, nullptr, 0);
+    in.readKeyPresses(typed, nullptr, 0);
+
+    auto key = [](Uint32 type, SDL_Scancode sc, Uint16 mod, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    auto button = [](Uint32 type, Uint8 which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_G, KMOD_NONE, 0);
+    key(SDL_KEYUP, SDL_SCANCODE_G, KMOD_NONE, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_LSHIFT, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_LSHIFT, 1);  // the system's repeat: the engine repeats itself
+    key(SDL_KEYDOWN, SDL_SCANCODE_F1, KMOD_NONE, 0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+
+    plat::KeyPress got[8];
+    for (uint64_t* cursor : {&control, &typed}) {
+        ASSERT_EQ(3, in.readKeyPresses(*cursor, got, 8));
+        EXPECT_EQ(34, got[0].code);
+        EXPECT_FALSE(got[0].shift);
+        EXPECT_EQ(24, got[1].code);
+        EXPECT_TRUE(got[1].shift);
+        EXPECT_EQ(59, got[2].code);
+        EXPECT_EQ(0, in.readKeyPresses(*cursor, got, 8));
+    }
+    plat::MouseState mouse;
+    ASSERT_TRUE(in.readMouse(mouse));
+    EXPECT_EQ(mouse.pressed[1], plat::kKeyDown);
+    EXPECT_EQ(mouse.pressed[0], 0);
+    ASSERT_TRUE(in.readMouse(mouse));
+    EXPECT_EQ(mouse.pressed[1], 0) << "taken by the read";
+
+    // More presses than the log keeps: a reader that far behind gets the newest.
+    for (int i = 0; i < 100; ++i) key(SDL_KEYDOWN, i % 2 ? SDL_SCANCODE_A : SDL_SCANCODE_S, KMOD_NONE, 0);
+    plat::KeyPress many[200];
+    EXPECT_EQ(plat::KeyPressLog::kSize, in.readKeyPresses(control, many, 200));
+    EXPECT_EQ(30, many[plat::KeyPressLog::kSize - 1].code);
+
+    // Closed, the input no longer watches.
+    in.close();
+    key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_NONE, 0);
+    EXPECT_EQ(0, in.readKeyPresses(control, got, 8));
     video.shutdown();
 }
 

@@ -36,6 +36,13 @@ tarngame::~tarngame() {
     if (gCurrentGame == this) gCurrentGame = nullptr;
 }
 
+void tarngame::onDisplayLost() {
+    tarngame* previous = gCurrentGame;
+    gCurrentGame = this;
+    netSession_.stop();
+    gCurrentGame = previous;
+}
+
 void tarngame::releaseDeviceResources() {
     // World objects go first: their destructors stop their sounds and drop their
     // textures, which needs the backends that the program tears down after this.

@@ -71,6 +71,9 @@ public:
                const char* playerName, const char* serverName, const char* gameType, int number);
     // Releases every platform-bound resource while the device still exists.
     void releaseDeviceResources();
+    // The display went away under the running game: the network session says
+    // its goodbye; nothing here touches the window, the device or the input.
+    void onDisplayLost();
     void clear();
     void resetLevelState();
     void clearTemplates();

@@ -229,6 +229,10 @@ bool frameCallback(double dt) {
     return true;
 }
 
+void displayLost() {
+    if (tarngame* g = getGame()) g->onDisplayLost();
+}
+
 int runGame(const std::vector<std::string>& args) {
     int width = 1024, height = 768;
     int windowed = 1, vsync = 1, details = 1;
@@ -245,6 +249,9 @@ int runGame(const std::vector<std::string>& args) {
         if (plat::backend().windows) plat::backend().windows->shutdown();
         return 1;
     }
+    // From here a broken display connection ends the program at once; the
+    // game says the goodbyes it can first.
+    plat::backend().windows->setDisplayLostHandler(displayLost);
     tarngame* game = getGame();
     game->setup(device, window, height, width, windowed == 1, vsync == 1, details == 1, directory, cmd.netStartMode,
                 cmd.serverAddress, cmd.playerName, cmd.serverName, cmd.gameType, cmd.number);

@@ -65,5 +65,9 @@ struct tarnframecap {
 };
 tarnframecap& frameCapState();
 
+// What runGame has the window system call when the display connection
+// breaks under the running game: the game's goodbyes.
+void displayLost();
+
 // The whole program: settings, command line, window, setup, loop, release.
 int runGame(const std::vector<std::string>& args);

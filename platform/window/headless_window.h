@@ -28,9 +28,16 @@ public:
     void postQuit(int code) override;
     void messageBox(const char* text) override;
     void shutdown() override {}
+    void setDisplayLostHandler(DisplayLostHandler handler) override { displayLostHandler = handler; }
 
     void pushEvent(Event e) { queue.push_back(e); }
+    // The display connection breaks: runs the handler; unlike the real
+    // backend the process goes on, so a test can look at what it did.
+    void loseDisplay() {
+        if (displayLostHandler) displayLostHandler();
+    }
 
+    DisplayLostHandler displayLostHandler = nullptr;
     bool failRegister = false;
     bool failCreate = false;
     std::string registeredClass;

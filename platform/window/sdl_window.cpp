@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +38,55 @@ void SdlWindow::setMode(int width, int height, bool fullscreen) {
     fullscreen_ = fullscreen;
 }
 
+namespace {
+
+DisplayLostHandler gDisplayLost = nullptr;
+pthread_t gMainThread;
+
+// Xlib calls this when the connection to the X server breaks. Its own
+// handler calls exit(), whose handlers and destructors then call SDL on the
+// dead connection, and Xlib waits there for an answer for good. This one
+// never returns: the program's goodbyes, then the end.
+int onXIOError(void*) {
+    static bool entered = false;
+    static const char text[] = "display connection lost: ending\n";
+    if (!entered) {
+        entered = true;
+        ssize_t ignored = ::write(2, text, sizeof text - 1);
+        (void)ignored;
+        // Only the thread that runs the program may run its code.
+        if (gDisplayLost && pthread_equal(pthread_self(), gMainThread)) gDisplayLost();
+    }
+    _exit(kDisplayLostExitCode);
+}
+
+// SDL loads Xlib itself and only for the X11 driver: the handler is set
+// through the library SDL loaded, when there is one.
+void installXIOErrorHandler() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using IOErrorHandler = int (*)(void* display);  // Display* in Xlib's terms
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(onXIOError);
+    dlclose(x11);
+}
+
+} // namespace
+
 SdlWindowSystem::~SdlWindowSystem() { shutdown(); }
+
+void SdlWindowSystem::setDisplayLostHandler(DisplayLostHandler handler) {
+    gDisplayLost = handler;
+    gMainThread = pthread_self();
+}
 
 bool SdlWindowSystem::registerClass(const char*) {
     if (initialised_) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     initialised_ = true;
+    installXIOErrorHandler();
     return true;
 }
 
@@ -63,6 +108,7 @@ Window* SdlWindowSystem::createWindow(const char* title, int x, int y, int width
     Uint32 flags = SDL_WINDOW_OPENGL | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* w = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
     if (!w) return nullptr;
+    installXIOErrorHandler();  // again, should SDL have set its own meanwhile
     keepLibrariesLoaded();
     auto* win = new SdlWindow(w, width, height, fullscreen);
     win->setFocus((SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0);

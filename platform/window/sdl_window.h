@@ -32,6 +32,9 @@ private:
     bool focus_ = true;
 };
 
+// The exit code of a program whose display connection broke.
+constexpr int kDisplayLostExitCode = 1;
+
 // Keeps every library loaded so far (the GL driver and what it pulled in)
 // mapped until exit. SDL unloads the driver with its last window, which gains
 // nothing and leaves the driver's own allocations without a name for leak checks.
@@ -48,6 +51,7 @@ public:
     void postQuit(int code) override;
     void messageBox(const char* text) override;
     void shutdown() override;
+    void setDisplayLostHandler(DisplayLostHandler handler) override;
 
 private:
     SdlWindow* find(uint32_t windowId) const;

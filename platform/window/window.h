@@ -25,10 +25,19 @@ struct Event {
     int code = 0;
 };
 
+// What the program does when its connection to the display dies under it
+// (the X server went away): the goodbyes it can say without the window
+// system. It must not use the window system, the device or the input.
+using DisplayLostHandler = void (*)();
+
 // Window class, windows, the message queue and the message box.
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
+    // The real backend calls the handler once when the display connection
+    // breaks and then ends the process at once: exit handlers and static
+    // destructors would talk to the dead connection (and hang there).
+    virtual void setDisplayLostHandler(DisplayLostHandler handler) = 0;
     // Registers the window class; false when the windowing system is unavailable.
     virtual bool registerClass(const char* className) = 0;
     virtual Window* createWindow(const char* title, int x, int y, int width, int height, bool fullscreen) = 0;

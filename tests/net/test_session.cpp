@@ -3,6 +3,7 @@
 // countdown), the player slots, heartbeats and the pacing of the fixed tick.
 #include <gtest/gtest.h>
 
+#include "engine/startup.h"
 #include "net/gameinfo.h"
 #include "net_fixture.h"
 
@@ -177,6 +178,31 @@ TEST_F(Session, ServerFreesTheSlotOfALostClient) {
     EXPECT_FALSE(cs(1).getSlot(1).inUse);
     EXPECT_TRUE(consoleHas(*clients[1], "Another client has lost the connection."));
     EXPECT_LT(cg(1).getQuitCountdown(), 0.0f);
+}
+
+// The display going away ends the program at once (the real window system
+// does that); the game first says the goodbyes of its session, so the others
+// learn of it now rather than after the connection's time-out.
+TEST_F(Session, ALostDisplaySaysTheSessionsGoodbye) {
+    makeServer();
+    HeadlessGame& ann = joinClient(clientOptions("Ann"));
+    HeadlessGame& bob = joinClient(clientOptions("Bob"));
+    ASSERT_TRUE(ss().getSlot(1).inUse);
+    ann.backend.windows.setDisplayLostHandler(displayLost);
+    ann.game->makeCurrent();
+    ann.backend.windows.loseDisplay();
+    EXPECT_EQ(0, cs(0).getMode());
+    updateServer();
+    EXPECT_TRUE(consoleHas(*server, "A client has disconnected."));
+    EXPECT_FALSE(ss().getSlot(1).inUse);
+
+    server->backend.windows.setDisplayLostHandler(displayLost);
+    sg().makeCurrent();
+    server->backend.windows.loseDisplay();
+    EXPECT_EQ(0, ss().getMode());
+    updateOf(bob);
+    EXPECT_TRUE(consoleHas(bob, "We have been disconnected."));
+    EXPECT_FLOAT_EQ(4.0f, cg(1).getQuitCountdown());
 }
 
 TEST_F(Session, QuitOnAServerDelists) {

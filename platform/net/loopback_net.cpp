@@ -60,7 +60,7 @@ struct LoopbackNetwork::Hub {
     uint32_t pingMs = 0;
     std::map<uint32_t, uint32_t> pingOf;  // per address
     uint32_t nextAddress = kLocalAddress;
-    std::vector<SentCall> log;
+    std::deque<SentCall> log;
     unsigned pings = 0;
 
     uint32_t now() const { return clock ? clock->tickCount() : ownMs; }
@@ -116,6 +116,7 @@ struct LoopbackNetwork::Hub {
         s.shiftTimestamp = o.shiftTimestamp;
         s.recipients = recipients;
         log.push_back(std::move(s));
+        if (log.size() > kSentCallsKept) log.pop_front();
     }
 
     bool lost(const SendOptions& o) const { return dropUnreliable && o.reliability == kUnreliable; }
@@ -472,7 +473,7 @@ bool LoopbackNetwork::forgeCall(PlayerId from, PlayerId to, const std::string& n
     return true;
 }
 
-const std::vector<LoopbackNetwork::SentCall>& LoopbackNetwork::sentCalls() const { return hub_->log; }
+const std::deque<LoopbackNetwork::SentCall>& LoopbackNetwork::sentCalls() const { return hub_->log; }
 void LoopbackNetwork::clearSentCalls() { hub_->log.clear(); }
 unsigned LoopbackNetwork::pingsSent() const { return hub_->pings; }
 

@@ -4,6 +4,7 @@
 // setNextAddress) with their own ports.
 // Everything is delivered in send order when the receiver next calls
 // `receive`; faults (lost unreliable messages, lost connections) are injected.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,9 @@ public:
     // are for.
     bool forgeCall(PlayerId from, PlayerId to, const std::string& name, const BitStream& payload);
 
-    // Every call that an interface sent, in order.
+    // The calls that interfaces sent, in order: the most recent kSentCallsKept
+    // (a long run keeps no more than that).
+    static constexpr size_t kSentCallsKept = 10000;
     struct SentCall {
         PlayerId from;
         PlayerId target;
@@ -70,7 +73,7 @@ public:
         bool shiftTimestamp = false;
         int recipients = 0;  // how many interfaces it was delivered to
     };
-    const std::vector<SentCall>& sentCalls() const;
+    const std::deque<SentCall>& sentCalls() const;
     void clearSentCalls();
     // Offline pings sent by clients.
     unsigned pingsSent() const;

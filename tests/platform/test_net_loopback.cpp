@@ -316,6 +316,29 @@ TEST_F(Loopback, DroppedUnreliableCallsLeaveReliableOnesInOrder) {
     EXPECT_EQ(net.sentCalls()[4].bits, 32u);
 }
 
+TEST_F(Loopback, TheRecordKeepsTheMostRecentCalls) {
+    PlayerId id;
+    auto c = join(&id);
+    const int sent = static_cast<int>(LoopbackNetwork::kSentCallsKept) + 25;
+    for (int i = 0; i < sent; ++i) {
+        BitStream s;
+        s.writeInt32(i);
+        c->rpc("n", s, kHighPriority, kReliable, 0, false);
+    }
+    drain(*server);
+    ASSERT_EQ(net.sentCalls().size(), LoopbackNetwork::kSentCallsKept);
+    auto value = [](const LoopbackNetwork::SentCall& call) {
+        BitStream b(call.payload.data(), call.bits);
+        int32_t v = -1;
+        b.readInt32(v);
+        return v;
+    };
+    EXPECT_EQ(value(net.sentCalls().front()), 25);
+    EXPECT_EQ(value(net.sentCalls().back()), sent - 1);
+    net.clearSentCalls();
+    EXPECT_TRUE(net.sentCalls().empty());
+}
+
 TEST_F(Loopback, BadCallsAreRefusedBeforeSending) {
     PlayerId id;
     auto c = join(&id);

@@ -62,9 +62,11 @@ void parseGameConfig(std::istream& in, tarngameconfig& config) {
         else if (word == "DIRECTORY") {
             std::string dir;
             if (!(in >> dir)) return;
-            // A cut path would name another directory: refuse an over-long one.
-            if (dir.size() <= 79) copyCut(config.directory, sizeof(config.directory), dir);
-            else std::fprintf(stderr, "config.txt: DIRECTORY longer than 79 characters ignored\n");
+            // A cut path would name another directory: refuse an over-long one,
+            // and one with a zero byte, which would end the name early.
+            if (dir.size() > 79) std::fprintf(stderr, "config.txt: DIRECTORY longer than 79 characters ignored\n");
+            else if (dir.find('\0') != std::string::npos) std::fprintf(stderr, "config.txt: DIRECTORY with a zero byte ignored\n");
+            else copyCut(config.directory, sizeof(config.directory), dir);
             continue;
         } else {
             continue;  // not a key: skipped one word at a time

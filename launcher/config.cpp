@@ -37,8 +37,9 @@ bool readConfig(int& width, int& height, int& windowed, int& vsync, int& details
         else if (word == "DIRECTORY") {
             std::string dir;
             if (!(in >> dir)) break;
-            // A cut name would name another directory: keep the one before.
-            if (dir.size() <= 79) std::snprintf(directory, 80, "%s", dir.c_str());
+            // A cut name would name another directory: keep the one before. A
+            // zero byte would cut it too.
+            if (dir.size() <= 79 && dir.find('\0') == std::string::npos) std::snprintf(directory, 80, "%s", dir.c_str());
             continue;
         } else {
             continue;

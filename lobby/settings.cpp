@@ -66,7 +66,8 @@ bool readNetConfig(char (&player)[20], char (&server)[20], int& post, const std:
             continue;
         }
         if (name) {
-            if (value.size() <= 19) copyLobbyText(name, 20, value);
+            // A zero byte would end the name early: such a word is no name.
+            if (value.size() <= 19 && value.find('\0') == std::string::npos) copyLobbyText(name, 20, value);
         } else {
             int v = 0;
             if (readInt(value, v)) post = v;
@@ -92,8 +93,9 @@ std::string readLobbyDirectory(const std::string& path) {
         if (word != "DIRECTORY") continue;
         std::string value;
         if (!(in >> value)) break;
-        // A cut name would name another directory than the game's.
-        if (value.size() <= 79) directory = value;
+        // A cut name would name another directory than the game's; so would a
+        // zero byte, which ends the name early.
+        if (value.size() <= 79 && value.find('\0') == std::string::npos) directory = value;
     }
     return directory;
 }

@@ -13,7 +13,8 @@ void copyLobbyText(char* dst, size_t size, const std::string& text);
 void spacesToUnderscores(char* text);
 void underscoresToSpaces(char* text);
 
-// Reads the keys PLAYER, SERVER (a word of at most 19 characters each) and
+// Reads the keys PLAYER, SERVER (a word of at most 19 characters, none of
+// them a zero byte) and
 // POST (a decimal integer); other words are skipped one at a time. False,
 // with nothing changed, when the file does not open.
 bool readNetConfig(char (&player)[20], char (&server)[20], int& post, const std::string& path = "netconfig.txt");

@@ -54,6 +54,14 @@ TEST(GameConfig, WordsAndKeys) {
     }
 }
 
+TEST(GameConfig, DirectoryWithAZeroByteIsRefused) {
+    std::istringstream in(std::string("DIRECTORY MINE\0X WIDTH 800", 26));
+    tarngameconfig cfg;
+    parseGameConfig(in, cfg);
+    EXPECT_STREQ(cfg.directory, "GAME_KVO_ENGLISH");
+    EXPECT_EQ(cfg.width, 800);
+}
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> words;

@@ -79,6 +79,8 @@ TEST_F(ConfigFile, ReadsWordsNotLines) {
         {"a key without value at the end", "HEIGHT", {800, 600, 0, 0, 1, "GAME_KVO_ENGLISH"}},
         {"over-long directory refused", "DIRECTORY GAME_" + std::string(75, 'A') + " WIDTH 640",
          {640, 600, 0, 0, 1, "GAME_KVO_ENGLISH"}},
+        {"a directory with a zero byte refused", std::string("DIRECTORY GAME\0X WIDTH 640", 26),
+         {640, 600, 0, 0, 1, "GAME_KVO_ENGLISH"}},
         {"empty file", "", {}},
         {"binary junk", std::string("\x01\xff\0 WIDTH 640", 13), {640, 600, 0, 0, 1, "GAME_KVO_ENGLISH"}},
     };

@@ -58,6 +58,7 @@ TEST_F(LobbyFiles, NetConfigReaderCases) {
         {"keys in any order, one line", "POST 7 SERVER S PLAYER P", "P", "S", 7},
         {"MASTER and TYPE are skipped", "MASTER host.example TYPE Free4All PLAYER Bo", "Bo", "NewbLand", 0},
         {"unknown words one at a time", "junk PLAYER more PLAYER Cy", "Cy", "NewbLand", 0},
+        {"a name with a zero byte is ignored", std::string("PLAYER A\0B SERVER S", 19), "Newb", "S", 0},
         {"19 characters are taken", "PLAYER " + name19, name19.c_str(), "NewbLand", 0},
         {"20 characters are ignored", "PLAYER " + name20 + " SERVER Ok", "Newb", "Ok", 0},
         {"POST not a number keeps the flag", "POST yes SERVER Ok", "Newb", "Ok", 0},
@@ -105,6 +106,7 @@ TEST_F(LobbyFiles, DirectoryFromConfig) {
         {"the last one counts", "DIRECTORY A DIRECTORY B", "B"},
         {"over 79 characters is ignored", "DIRECTORY A DIRECTORY " + long80, "A"},
         {"no value at the end", "DIRECTORY", "GAME_KVO_ENGLISH"},
+        {"a zero byte in it is ignored", std::string("DIRECTORY A DIRECTORY B\0C", 25), "A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

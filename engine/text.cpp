@@ -16,6 +16,15 @@ const char* const kFontFailure = "D3DXCreateFontIndirect() - FAILED";
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 uint32_t toByte(float v) { return static_cast<uint32_t>(clamp01(v) * 255.0f); }
 
+// A pixel coordinate or size, held far outside any screen but well inside the
+// int range: text may be asked for at any world point, a far one included.
+int toPixel(float v) {
+    constexpr float kFar = 1.0e8f;
+    if (v > kFar) return static_cast<int>(kFar);
+    if (v > -kFar) return static_cast<int>(v);
+    return v < 0.0f ? -static_cast<int>(kFar) : 0;  // far below, or NaN
+}
+
 struct Style {
     int font;
     bool shadow;
@@ -155,6 +164,8 @@ uint32_t tarntext::shadowValue(float alpha) const {
 void tarntext::drawPixelText(float x, float y, const char* text, int colour, float alpha, int style, int alignment,
                              float boxWidth, float boxHeight) {
     if (style < 0 || style >= kStyles || !text) return;
+    // A point that is no number (a mob whose state went bad) has no place to draw at.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Style& st = kStyleTable[style];
     plat::Font* font = fonts_[st.font];
     // A font that could not be made draws nothing (the program is quitting).
@@ -169,10 +180,10 @@ void tarntext::drawPixelText(float x, float y, const char* text, int colour, flo
 
     auto rectAt = [&](float px, float py) {
         plat::TextRect r;
-        r.left = static_cast<int>(px - static_cast<float>(offset));
-        r.top = static_cast<int>(py);
-        r.right = r.left + static_cast<int>(boxWidth);
-        r.bottom = r.top + static_cast<int>(boxHeight);
+        r.left = toPixel(px - static_cast<float>(offset));
+        r.top = toPixel(py);
+        r.right = r.left + toPixel(boxWidth);
+        r.bottom = r.top + toPixel(boxHeight);
         // Without a box the rectangle fits the text on its natural lines: a
         // word-wrapping style would otherwise put one word on each line.
         if (fit) font->drawText(text, -1, &r, plat::TextCalcRect, value);

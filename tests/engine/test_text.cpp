@@ -269,6 +269,23 @@ TEST(TextPositions, ViewAndWorldUnitsBecomePixels) {
     EXPECT_NEAR(world[0].rectIn.top, 384, 1);
 }
 
+TEST(TextPositions, AnyPointIsSafe) {
+    HeadlessGame game;
+    tarntext& text = game->getText();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // No place at all: nothing is drawn.
+    for (float v : {nan, inf, -inf}) {
+        EXPECT_TRUE(drawsAfter(game, [&] { text.drawWorldText(v, 0, "ab", 1, 1.0f, 0, 0); }).empty());
+        EXPECT_TRUE(drawsAfter(game, [&] { text.drawPixelText(0, v, "ab", 1, 1.0f, 0, 0); }).empty());
+    }
+    // Far away, or in a box of any size: drawn off the screen, held in range.
+    auto far = drawsAfter(game, [&] { text.drawWorldText(1.0e30f, -1.0e30f, "ab", 1, 1.0f, 0, 0, 1e30f, nan); });
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_GT(far[0].rectIn.left, 1000000);
+    EXPECT_GT(far[0].rectIn.top, 1000000);
+    EXPECT_GE(far[0].rectIn.right, far[0].rectIn.left);
+}
+
 TEST(TextPass, EndBringsBackTheSpriteStatesAndTheCamera) {
     HeadlessGame game;
     tarntext& text = game->getText();

@@ -220,8 +220,8 @@ private:
         while (plat::Packet* p = stranger_->receive()) stranger_->deallocatePacket(p);
     }
 
-    // Templates of every kind, cars, a plain mob, a border, an obstacle and
-    // the shops' candidates; the soccer goals and ball in soccer.
+    // Templates of every kind, two cars with guns, a plain mob, a border, an
+    // obstacle, the soccer goals and ball.
     void buildWorld(tarngame& s) {
         tarnvisualelement ve = visualElementDefaults();
         ve.texture = 2;
@@ -247,7 +247,8 @@ private:
         s.addObstacle(-1, 4, 2, 10, 5, 0.5f);
         car0_ = s.addBeing(0, 0, 0, 0, 0);
         car1_ = s.addBeing(1, 20, 0, 0, 0);
-        s.addMob(-1, 2, 2, -10, 4, 1.0f, 0.5f, 100.0f, false);
+        // The plain mob is the ball in soccer.
+        s.setBallMob(s.addMob(-1, 2, 2, -10, 4, 1.0f, 0.5f, 100.0f, false));
         s.setWeapon(car0_, 1, 1, true);
         s.setWeapon(car0_, 2, 3, true);
         s.setWeapon(car1_, 1, 0, true);

@@ -46,8 +46,9 @@ struct Career {
             for (int k = 0; k < tarntown::kDealerCars; ++k) t.dealerCar[k] = k % 2 ? -1 : 0;
             g.getTownTable().addTown(t);
         }
-        const char* missionNames[] = {"Find the Dog", "X", "Long Haul"};
-        for (int i = 0; i < 3; ++i) {
+        // A mission whose name holds '_' is kept under that name.
+        const char* missionNames[] = {"Find the Dog", "X", "Long Haul", "Job_1"};
+        for (int i = 0; i < 4; ++i) {
             tarnmissiondef d{};
             std::snprintf(d.name, sizeof d.name, "%s", missionNames[i]);
             d.state = tarnmissionstate::kOffered;

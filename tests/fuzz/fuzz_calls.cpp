@@ -3,8 +3,9 @@
 // a car of the server's) and a stranger that connected but never registered,
 // all in one process on the loopback network. The input is a list of steps:
 // a call of any name (the table's, or one nobody handles) with any payload
-// from any of the peers, the sessions' own senders with any arguments, packet
-// loops, fixed ticks, whole frames and peers leaving. Nothing may crash or
+// from any of the peers, or forged as from any of them, the sessions' own
+// senders with any arguments, packet loops, fixed ticks, whole frames and
+// peers leaving. Nothing may crash or
 // touch memory outside its tables, and the sessions' slots stay well formed.
 //
 // Seeds: TARN_FUZZ_CALLS_SEEDS=FOLDER makes the target write inputs that
@@ -76,7 +77,9 @@ private:
 };
 
 // The steps of an input; the first byte of a step picks one.
-enum Step : uint8_t { kToServer, kToClients, kPump, kTick, kFrames, kClientSends, kServerSends, kLeave, kSteps };
+enum Step : uint8_t {
+    kToServer, kToClients, kPump, kTick, kFrames, kClientSends, kServerSends, kLeave, kForged, kSteps
+};
 // Who a call comes from.
 enum Peer : uint8_t { kClientA, kClientB, kStranger, kPeers };
 // Whom the server's call goes to.
@@ -339,6 +342,20 @@ void leave(Reader& in, Match& m) {
     else m.net().loseConnection(m.serverSession().getSlot(which % 2 + 1).id());
 }
 
+// A call that reaches a game as if another peer had sent it, past what the
+// transport knows of who is connected: only the sessions' sender checks stand
+// in its way.
+void forged(Reader& in, Match& m) {
+    const plat::PlayerId server{0x7F000001u, kTarnGamePort};
+    const plat::PlayerId ids[] = {server, m.serverSession().getSlot(1).id(), m.serverSession().getSlot(2).id(),
+                                  plat::PlayerId{0x0A000001u, 4242}};
+    const plat::PlayerId from = ids[in.byte() % 4];
+    const plat::PlayerId to = ids[in.byte() % 3];
+    call(in, [&m, from, to](const std::string& name, const uint8_t* p, uint32_t bits, bool) {
+        return m.net().forgeCall(from, to, name, plat::BitStream(p, bits));
+    });
+}
+
 void run(const uint8_t* data, size_t size) {
     std::srand(1);
     Reader in(data, size);
@@ -371,6 +388,7 @@ void run(const uint8_t* data, size_t size) {
         case kClientSends: clientSends(in, m); break;
         case kServerSends: serverSends(in, m); break;
         case kLeave: leave(in, m); break;
+        case kForged: forged(in, m); break;
         }
         m.check();
     }

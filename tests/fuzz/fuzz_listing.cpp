@@ -1,7 +1,8 @@
 // The listing server's answer to "request=servers", as the lobby takes it:
 // the HTTP answer cut at its head, the XML list parsed into entries, each
 // entry a game-info row of the internet list and a ping to its address.
-// Texts stay in their fields whatever the list holds.
+// Texts stay in their fields whatever the list holds, and one answer lists
+// no more games than the lobby pings.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     backend.widgets.last()->click(lobby.control(tarnlobby::InternetGames));
     FUZZ_CHECK(backend.http.requests.size() == 1, "%zu listing requests", backend.http.requests.size());
     checkEntries(session.masterEntries());
-    FUZZ_CHECK(session.masterList().size() <= session.masterEntries().size(), "%zu games of %zu entries",
-               session.masterList().size(), session.masterEntries().size());
+    FUZZ_CHECK(session.masterList().size() <= session.masterEntries().size() &&
+                   session.masterList().size() <= tarnlobbysession::kMaxListedGames,
+               "%zu games of %zu entries", session.masterList().size(), session.masterEntries().size());
     for (const tarngameinfo& g : session.masterList())
         FUZZ_CHECK(fuzz::terminated(g.address), "an address without terminator");
     int code = 0;

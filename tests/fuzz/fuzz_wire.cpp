@@ -1,8 +1,10 @@
 // The messages the network backends carry: calls, notices, the accept and
 // full answers and the offline ping and pong datagrams. What decodes
-// encodes back to the same bytes, and a call queue fed any bytes hands its
-// handlers exactly the payload that was sent, the shifted time restated on
-// the receiver's clock, and every notice as its seven-byte packet.
+// encodes back to the same message; a ping's answer is never larger than the
+// ping and goes to one source only a few times a second; and a call queue fed
+// any bytes hands its handlers exactly the payload that was sent, the shifted
+// time restated on the receiver's clock, and every notice as its seven-byte
+// packet.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
@@ -70,13 +72,50 @@ void checkCodecs(const std::string& m) {
         FUZZ_CHECK(plat::wire::encodeNotice(id, other) == m, "a notice encoded again has other bytes");
     plat::wire::Datagram g;
     if (plat::wire::decodeDatagram(d, m.size(), &g)) {
-        const std::string again = g.isPing ? plat::wire::encodePing(g.time, g.onlyIfAccepting)
-                                           : plat::wire::encodePong(g.time, g.response, g.responseLength);
-        FUZZ_CHECK(again == m, "a datagram encoded again has other bytes");
-        if (!g.isPing)
+        FUZZ_CHECK(g.length == m.size(), "a datagram of %zu bytes decoded as %zu", m.size(), g.length);
+        if (g.isPing) {
+            // Our pings are padded to hold any answer; the padding is not read.
+            const std::string again = plat::wire::encodePing(g.time, g.onlyIfAccepting);
+            plat::wire::Datagram back;
+            FUZZ_CHECK(plat::wire::decodeDatagram(reinterpret_cast<const uint8_t*>(again.data()), again.size(), &back) &&
+                           back.isPing && back.time == g.time && back.onlyIfAccepting == g.onlyIfAccepting &&
+                           again.size() == plat::wire::kPingLength,
+                       "a ping encoded again is another ping");
+        } else {
+            FUZZ_CHECK(plat::wire::encodePong(g.time, g.response, g.responseLength) == m,
+                       "a pong encoded again has other bytes");
             FUZZ_CHECK(g.responseLength <= plat::NetServer::kMaxPingResponse, "a pong of %zu bytes", g.responseLength);
+        }
     }
 }
+
+// The answers to pings: never larger than the ping they answer, the ping's
+// time echoed with the response, and at most a few a second to one source.
+struct PingAnswers {
+    plat::wire::PingGate gate;
+    std::string response;
+    uint32_t start = 0, elapsed = 0;
+    unsigned answered[4] = {};
+
+    void ping(const std::string& m, unsigned source, uint32_t step) {
+        plat::wire::Datagram d;
+        if (!plat::wire::decodeDatagram(reinterpret_cast<const uint8_t*>(m.data()), m.size(), &d)) return;
+        // Every ping of an input falls inside one second.
+        elapsed = elapsed + step < plat::wire::PingGate::kWindowMs ? elapsed + step : elapsed;
+        const uint32_t address = 0x0A000001u + source;
+        const std::string pong = plat::wire::answerPing(d, response, address, start + elapsed, gate);
+        if (pong.empty()) return;
+        FUZZ_CHECK(d.isPing, "a pong was answered");
+        FUZZ_CHECK(pong.size() <= m.size(), "a %zu-byte ping got a %zu-byte pong", m.size(), pong.size());
+        plat::wire::Datagram back;
+        FUZZ_CHECK(plat::wire::decodeDatagram(reinterpret_cast<const uint8_t*>(pong.data()), pong.size(), &back) &&
+                       !back.isPing && back.time == d.time &&
+                       std::string(reinterpret_cast<const char*>(back.response), back.responseLength) == response,
+                   "an answer that is not the pong of its ping");
+        FUZZ_CHECK(++answered[source] <= plat::wire::PingGate::kAnswersPerSecond, "%u answers to one source in a second",
+                   answered[source]);
+    }
+};
 
 } // namespace
 
@@ -84,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     Feed feed;
     feed.clock = in.ConsumeIntegral<uint32_t>();
+    PingAnswers answers;
+    answers.start = feed.clock;
+    answers.response = in.ConsumeRandomLengthString(plat::NetServer::kMaxPingResponse);
     std::vector<Arrival> arrived;
     std::vector<std::string> names;
     for (int i = 0; i < tarnrpc::kCount; ++i) names.push_back(tarnrpc::table()[i].name);
@@ -102,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t half = in.ConsumeIntegralInRange<uint32_t>(0, 2000);
         const std::string m = in.ConsumeRandomLengthString(1500);
         checkCodecs(m);
+        answers.ping(m, half % 4, half % 61);
         const uint8_t* d = reinterpret_cast<const uint8_t*>(m.data());
         plat::wire::Call call;
         const bool isCall = plat::wire::decodeCall(d, m.size(), &call);

@@ -12,6 +12,7 @@ set(TARN_FUZZ_TARGETS
   listing:5       # the listing server's XML list, as the lobby takes it
   bitstream:4     # bit-stream reads
   wire:5          # wire messages, offline datagrams and the call queue
+  datagrams:5     # any datagram to the real UDP backend on the loopback interface
   gameinfo:4      # the 84-byte game-info record and the pong that carries it
   calls:20        # every remote call handler, between games in one process
 )

@@ -8,6 +8,18 @@
 # inputs go to a scratch folder and are dropped with it.
 set -euo pipefail
 
+# In a network namespace of its own where one can be made, its loopback up:
+# the datagram target's sockets then meet no other test's. Elsewhere it keeps
+# to ports the system picks on the loopback interface.
+if [[ "${TARN_FUZZ_ISOLATED:-}" != 1 ]] && command -v unshare >/dev/null && command -v ip >/dev/null; then
+    ns=(--net)
+    [[ $(id -u) -eq 0 ]] || ns=(--map-root-user --net)
+    if unshare "${ns[@]}" true 2>/dev/null; then
+        TARN_FUZZ_ISOLATED=1 exec unshare "${ns[@]}" -- bash "$0" "$@"
+    fi
+fi
+[[ "${TARN_FUZZ_ISOLATED:-}" == 1 ]] && ip link set lo up
+
 src="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$1"
 seconds="${TARN_FUZZ_SECONDS:-$2}"

@@ -262,6 +262,8 @@ public:
     bool addHitEvent(const tarnhitevent& event);
     int getHitEventCount() const { return hitEventCount_; }
     const tarnhitevent& getHitEvent(int index) const;
+    // Drops the queued events without answering them.
+    void clearHitEvents() { hitEventCount_ = 0; }
     void dispatchHitEvents();
     void removeDeadMobs();
     bool circleOverlapsObstacle(int index, float x, float y, float r);

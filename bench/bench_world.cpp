@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -68,20 +69,35 @@ double median(std::vector<double>& v) {
 
 using Clock = std::chrono::steady_clock;
 
+// The thread's own processor time: on a loaded machine the wall clock also
+// counts the time other programs had the core.
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 template <class Pass>
 void timedPass(benchmark::State& state, World& w, Pass pass) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     times.reserve(1 << 20);
+    cpu.reserve(1 << 20);
     long contacts = 0;
     for (auto _ : state) {
+        const double c0 = cpuMicros();
         const auto t0 = Clock::now();
         pass(*w.game);
         const auto t1 = Clock::now();
+        const double c1 = cpuMicros();
         contacts += w.game->getHitEventCount();
         w.game->clearHitEvents();
-        if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (times.size() < times.capacity()) {
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            cpu.push_back(c1 - c0);
+        }
     }
     state.counters["median_us"] = median(times);
+    state.counters["median_cpu_us"] = median(cpu);
     state.counters["mobs"] = w.game->getMobCount();
     state.counters["events"] = double(contacts) / double(state.iterations());
 }
@@ -104,17 +120,20 @@ void BM_FrameStep(benchmark::State& state) {
     const unsigned long long perSpawn = probe >= 0 ? gAllocations - before : 0;
     if (probe >= 0) g.removeMob(probe);
 
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     times.reserve(1 << 20);
+    cpu.reserve(1 << 20);
     unsigned long long unexplained = 0, spawns = 0, steps = 0;
     long mobs = 0;
     int ids[tarngame::kMobs];
     for (auto _ : state) {
         for (int i = 0; i < tarngame::kMobs; ++i) ids[i] = g.isMobInUse(i) ? g.getMob(i)->getUniqueId() : 0;
         before = gAllocations;
+        const double c0 = cpuMicros();
         const auto t0 = Clock::now();
         g.frameStep(1.0 / 60.0);
         const auto t1 = Clock::now();
+        const double c1 = cpuMicros();
         const unsigned long long made = gAllocations - before;
         int spawned = 0;
         for (int i = 0; i < tarngame::kMobs; ++i)
@@ -124,9 +143,13 @@ void BM_FrameStep(benchmark::State& state) {
         spawns += unsigned(spawned);
         ++steps;
         mobs += g.getMobCount();
-        if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (times.size() < times.capacity()) {
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            cpu.push_back(c1 - c0);
+        }
     }
     state.counters["median_us"] = median(times);
+    state.counters["median_cpu_us"] = median(cpu);
     state.counters["mobs"] = double(mobs) / double(steps);
     state.counters["spawns/step"] = double(spawns) / double(steps);
     state.counters["allocs/spawn"] = double(perSpawn);

@@ -23,6 +23,7 @@
 #include "ui/menu.h"
 #include "ui/stringtable.h"
 #include "ui/hud.h"
+#include "world/broadphase.h"
 #include "world/collision.h"
 #include "world/mob.h"
 #include "world/mobq.h"
@@ -258,7 +259,10 @@ public:
     // A mob's destructor reports its end: AI targets on it are dropped, and the
     // local player's loss ends the stage offline.
     void onMobDeath(int slot, bool localPlayer);
+    // The collision pass over the pairs that can touch; the all-pairs form
+    // gives the same contacts in the same order (tests compare the two).
     void collideMobs();
+    void collideMobsAllPairs();
     bool addHitEvent(const tarnhitevent& event);
     int getHitEventCount() const { return hitEventCount_; }
     const tarnhitevent& getHitEvent(int index) const;
@@ -538,6 +542,7 @@ private:
 
     // World tables.
     tarnhitevent hitEvents_[kHitEvents] = {};
+    tarnbroadphase broadPhase_;
     int hitEventCount_ = 0;
     tarnsprite* objects_[kObjects] = {};
     bool topUsed_[kTopVisuals] = {};
@@ -660,6 +665,8 @@ private:
 
     std::function<void(const char*)> stepObserver_;
     void observe(const char* stage) { if (stepObserver_) stepObserver_(stage); }
+    // In use, not dying, not no-collide.
+    bool takesPartInCollisions(int slot);
 };
 
 // The most recently constructed game object (or the one made current).

@@ -122,6 +122,18 @@ float getLineDistance(float lx, float ly, float normal, float px, float py)
     return getDistance(px, py, lx, ly) * fcos(getAngleTo(px, py, lx, ly) - normal);
 }
 
+tarnlinebound tarnlinebound::of(float lx, float ly, float normal, double sinNormal, double cosNormal)
+{
+    // getLineDistance subtracts the normal in single precision: its rounding
+    // grows with the size of the angle.
+    return tarnlinebound{lx, ly, -sinNormal, cosNormal, 1e-5 + 2.4e-7 * std::fabs(double(normal))};
+}
+
+tarnlinebound tarnlinebound::of(float lx, float ly, float normal)
+{
+    return of(lx, ly, normal, std::sin(double(normal)), std::cos(double(normal)));
+}
+
 int getOutsideEdge(const tarnedge* box, float px, float py)
 {
     return outsideEdge(box, px, py);

@@ -45,6 +45,34 @@ float wrapAngle(float a);
 // Signed distance of (px, py) from the line through (lx, ly) with the given
 // normal heading: negative on the side the normal points to.
 float getLineDistance(float lx, float ly, float normal, float px, float py);
+// A line as getLineDistance takes it, prepared for quick sign tests that
+// never disagree with it: getLineDistance goes through an arctangent, a cosine
+// and the rounded constants of pi, and the bracket here is wide enough for
+// all of their error.
+struct tarnlinebound {
+    double x, y;       // the line's point
+    double ux, uy;     // heading vector of the normal, (-sin, cos)
+    double angleSlack; // bound on the angle error, per unit of distance
+    static tarnlinebound of(float lx, float ly, float normal);
+    // With the normal's sine and cosine known (to within 1e-6).
+    static tarnlinebound of(float lx, float ly, float normal, double sinNormal, double cosNormal);
+    // The sign of getLineDistance(line, px, py) + reach when it is certain
+    // with `extra` more room for error in the point: 1 above 0, -1 below 0,
+    // and 0 when only getLineDistance itself can tell.
+    int sign(float px, float py, double reach = 0, double extra = 0) const {
+        const double dx = x - px, dy = y - py;
+        const double span = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        // Far beyond any world the squares overflow in single precision.
+        if (!(span < 1e18)) return 0;
+        const double d = dx * ux + dy * uy + reach;
+        // The absolute part covers distances whose squares flush to zero.
+        const double slack = span * angleSlack + extra + 1e-15;
+        if (d > slack) return 1;
+        if (d < -slack) return -1;
+        return 0;
+    }
+};
+
 // Index of the only edge the point lies outside of; -1 for none or several.
 int getOutsideEdge(const tarnedge* box, float px, float py);
 int getPolygonOutsideEdge(const tarnedge* polygon, float px, float py);

@@ -1,5 +1,7 @@
 // The collision pass, the hit-event queue and its dispatch, the two-phase
 // removal of dead mobs, and the point queries against obstacles and oil.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/game.h"
@@ -17,20 +19,64 @@ const tarnhitevent& tarngame::getHitEvent(int index) const {
     return hitEvents_[index];
 }
 
-void tarngame::collideMobs() {
-    auto takesPart = [this](int i) {
-        return mobUsed_[i] && !mobDying_[i] && objects_[kMobStart + i] && !getMob(i)->isNoCollide();
-    };
+bool tarngame::takesPartInCollisions(int slot) {
+    return mobUsed_[slot] && !mobDying_[slot] && objects_[kMobStart + slot] && !getMob(slot)->isNoCollide();
+}
+
+// Every pair, every border, every obstacle: the pass as it is defined. The
+// broad-phase pass below must give exactly its contacts in its order.
+void tarngame::collideMobsAllPairs() {
     for (int i = 0; i < kMobs; ++i) {
-        if (!takesPart(i)) continue;
+        if (!takesPartInCollisions(i)) continue;
         tarnmob* mob = getMob(i);
         // Only the lower slot's test and contact run for a pair.
         for (int j = i + 1; j < kMobs; ++j)
-            if (takesPart(j) && mob->testMob(*getMob(j))) mob->contactMob(i, j);
+            if (takesPartInCollisions(j) && mob->testMob(*getMob(j))) mob->contactMob(i, j);
         for (int b = 0; b < kBorders; ++b)
             if (borderUsed_[b] && mob->testBorder(borders_[b])) mob->contactBorder(i, b);
         for (int o = 0; o < kObstacles; ++o)
             if (obstacleUsed_[o] && mob->testObstacle(obstacles_[o])) mob->contactObstacle(i, o);
+    }
+}
+
+// Tests only the pairs the broad phase finds, in the order of the all-pairs
+// pass: for each mob by slot, the later mobs by slot, the borders, the obstacles.
+void tarngame::collideMobs() {
+    broadPhase_.begin();
+    bool part[kMobs];
+    for (int i = 0; i < kMobs; ++i) {
+        part[i] = takesPartInCollisions(i);
+        if (!part[i]) continue;
+        const tarnmob* m = getMob(i);
+        broadPhase_.addMob(i, m->getX(), m->getY(), m->getRadius());
+    }
+    for (int o = 0; o < kObstacles; ++o)
+        if (obstacleUsed_[o]) broadPhase_.addObstacle(o, obstacles_[o].getX(), obstacles_[o].getY(), obstacles_[o].getRadius());
+    broadPhase_.run();
+
+    tarnlinebound lines[kBorders];
+    for (int b = 0; b < kBorders; ++b)
+        if (borderUsed_[b]) lines[b] = tarnlinebound::of(borders_[b].x, borders_[b].y, borders_[b].normal);
+
+    for (int i = 0; i < kMobs; ++i) {
+        if (!part[i]) continue;
+        tarnmob* mob = getMob(i);
+        for (int w = 0; w < 2; ++w)
+            for (uint64_t bits = broadPhase_.mobsAbove(i, w); bits; bits &= bits - 1) {
+                const int j = 64 * w + __builtin_ctzll(bits);
+                if (mob->testMob(*getMob(j))) mob->contactMob(i, j);
+            }
+        // A border beyond the reach of every point the mob's test measures is
+        // never met; the points are within rounding of the reach circle.
+        const tarnreach reach = mob->getBoundingCircle();
+        const double rounding = (std::fabs(double(reach.x)) + std::fabs(double(reach.y)) + std::fabs(double(reach.r))) * 1e-6 + 1e-6;
+        for (int b = 0; b < kBorders; ++b)
+            if (borderUsed_[b] && lines[b].sign(reach.x, reach.y, reach.r, rounding) >= 0 && mob->testBorder(borders_[b]))
+                mob->contactBorder(i, b);
+        for (uint32_t bits = broadPhase_.obstaclesOf(i); bits; bits &= bits - 1) {
+            const int o = __builtin_ctz(bits);
+            if (mob->testObstacle(obstacles_[o])) mob->contactObstacle(i, o);
+        }
     }
 }
 

@@ -16,21 +16,24 @@ void tarncollisionbox::setSize(float width, float height) {
     radius_ = std::sqrt((width * 0.5f) * (width * 0.5f) + (height * 0.5f) * (height * 0.5f));
     x_ = y_ = 0;
     angle_ = 0;
-    update();
+    stale_ = true;
 }
 
 void tarncollisionbox::setPosition(float x, float y) {
     x_ = x;
     y_ = y;
-    update();
+    stale_ = true;
 }
 
 void tarncollisionbox::setAngle(float angle) {
     angle_ = angle;
-    update();
+    stale_ = true;
 }
 
-void tarncollisionbox::update() {
+void tarncollisionbox::update() const {
+    stale_ = false;
+    sin_ = std::sin(double(angle_));
+    cos_ = std::cos(double(angle_));
     const float a = angle_;
     const float hw = width_ * 0.5f, hh = height_ * 0.5f;
     // Front, right, back, left: midpoints and outward normals.
@@ -52,7 +55,7 @@ void tarncollisionbox::update() {
 }
 
 float tarncollisionbox::edgeDistance(int edge, float px, float py) const {
-    const tarnedge& e = edges_[edge];
+    const tarnedge& e = edges()[edge];
     return getLineDistance(e.x, e.y, e.normal, px, py);
 }
 
@@ -62,10 +65,37 @@ bool tarncollisionbox::containsPoint(float px, float py) const {
     return true;
 }
 
+namespace {
+// The four edge lines of a box for quick sign tests. Their normals are the
+// box angle plus quarter turns, so one sine and cosine serve all four.
+struct edgebounds {
+    tarnlinebound line[4];
+    explicit edgebounds(const tarncollisionbox& box) {
+        const double s = box.getSin(), c = box.getCos();
+        // Sine and cosine of a, a + 3 pi/2, a + pi, a + pi/2.
+        const double sines[4] = {s, -c, -s, c}, cosines[4] = {c, s, -c, -s};
+        for (int e = 0; e < 4; ++e) {
+            const tarnedge& edge = box.getEdge(e);
+            line[e] = tarnlinebound::of(edge.x, edge.y, edge.normal, sines[e], cosines[e]);
+        }
+    }
+};
+
+// containsPoint, asking getLineDistance only about edges the point is close to.
+bool contains(const tarncollisionbox& box, const edgebounds& bounds, float px, float py) {
+    for (int e = 0; e < 4; ++e) {
+        const int side = bounds.line[e].sign(px, py);
+        if (side < 0 || (side == 0 && !(box.edgeDistance(e, px, py) >= 0.0f))) return false;
+    }
+    return true;
+}
+} // namespace
+
 bool tarncollisionbox::overlapsBox(const tarncollisionbox& other) const {
+    const edgebounds mine(*this), others(other);
     for (int i = 0; i < 4; ++i) {
-        if (other.containsPoint(corners_[i].x, corners_[i].y)) return true;
-        if (containsPoint(other.corners_[i].x, other.corners_[i].y)) return true;
+        if (contains(other, others, corners()[i].x, corners()[i].y)) return true;
+        if (contains(*this, mine, other.corners()[i].x, other.corners()[i].y)) return true;
     }
     return false;
 }
@@ -73,23 +103,23 @@ bool tarncollisionbox::overlapsBox(const tarncollisionbox& other) const {
 tarncontact tarncollisionbox::getCircleContact(float px, float py, float r) const {
     tarncontact c{};
     for (int i = 0; i < 4; ++i) {
-        const float d = getDistance(corners_[i].x, corners_[i].y, px, py);
+        const float d = getDistance(corners()[i].x, corners()[i].y, px, py);
         if (d < r) {
             c.corner = 1;
             c.index = i;
-            c.x = corners_[i].x;
-            c.y = corners_[i].y;
+            c.x = corners()[i].x;
+            c.y = corners()[i].y;
             c.penetration = r - d;
             return c;
         }
     }
-    int e = getOutsideEdge(edges_, px, py);
+    int e = getOutsideEdge(edges(), px, py);
     // A centre that has passed inside (a small fast circle steps over the edge
     // in one frame) touches the nearest edge and is pushed out through it.
-    if (e < 0 && containsPoint(px, py)) e = getNearestEdge(edges_, px, py);
+    if (e < 0 && containsPoint(px, py)) e = getNearestEdge(edges(), px, py);
     // A centre beyond a corner, out of its reach, has no edge to touch.
     if (e < 0) return c;
-    const tarnedge& edge = edges_[e];
+    const tarnedge& edge = edges()[e];
     float tx = 0, ty = 0;
     rotatePoint(edge.x, edge.y, px, py, -edge.normal, tx, ty);
     float fx = 0, fy = 0;
@@ -109,19 +139,19 @@ tarncontact tarncollisionbox::getLineContact(float lx, float ly, float normal) c
     int index = -1;
     bool edge = false;
     for (int i = 0; i < 4 && index < 0; ++i) {
-        if (g(edges_[i].x, edges_[i].y) > 0.0f) {
+        if (g(edges()[i].x, edges()[i].y) > 0.0f) {
             index = i;
             edge = true;
         }
     }
-    if (index < 0 && g(corners_[0].x, corners_[0].y) > 0.0f && g(corners_[3].x, corners_[3].y) > 0.0f) {
+    if (index < 0 && g(corners()[0].x, corners()[0].y) > 0.0f && g(corners()[3].x, corners()[3].y) > 0.0f) {
         index = 0;
         edge = true;
     }
     if (index < 0) {
         int found = 0;
         for (int i = 0; i < 4; ++i) {
-            if (g(corners_[i].x, corners_[i].y) > 0.0f) {
+            if (g(corners()[i].x, corners()[i].y) > 0.0f) {
                 index = i;
                 if (++found >= 2) edge = true;
             }
@@ -132,13 +162,13 @@ tarncontact tarncollisionbox::getLineContact(float lx, float ly, float normal) c
     c.index = index;
     if (edge) {
         c.edge = 1;
-        c.x = edges_[index].x;
-        c.y = edges_[index].y;
+        c.x = edges()[index].x;
+        c.y = edges()[index].y;
         c.penetration = g(c.x, c.y);
     } else {
         c.corner = 1;
-        c.x = corners_[index].x;
-        c.y = corners_[index].y;
+        c.x = corners()[index].x;
+        c.y = corners()[index].y;
         c.penetration = std::fmax(0.0f, g(c.x, c.y));
     }
     return c;
@@ -147,7 +177,7 @@ tarncontact tarncollisionbox::getLineContact(float lx, float ly, float normal) c
 int tarncollisionbox::findCornersInside(const tarncollisionbox& other, int found[2]) const {
     int count = 0;
     for (int i = 0; i < 4; ++i) {
-        if (other.containsPoint(corners_[i].x, corners_[i].y)) {
+        if (other.containsPoint(corners()[i].x, corners()[i].y)) {
             if (count < 2) found[count] = i;
             ++count;
         }
@@ -165,15 +195,15 @@ tarncontact tarncollisionbox::getBoxContact(const tarncollisionbox& a, const tar
         if (n == 1) {
             isEdge = false;
             index = found[0];
-            px = inner.corners_[index].x;
-            py = inner.corners_[index].y;
+            px = inner.corners()[index].x;
+            py = inner.corners()[index].y;
             return true;
         }
         if (n == 2) {
             isEdge = true;
             index = (found[0] == 0 && found[1] == 3) ? 0 : found[1];
-            px = inner.edges_[index].x;
-            py = inner.edges_[index].y;
+            px = inner.edges()[index].x;
+            py = inner.edges()[index].y;
             return true;
         }
         return false;
@@ -182,7 +212,7 @@ tarncontact tarncollisionbox::getBoxContact(const tarncollisionbox& a, const tar
     int index = 0;
     float px = 0, py = 0;
     if (find(a, b, isEdge, index, px, py)) {
-        const int nearest = getNearestEdge(b.edges_, px, py);
+        const int nearest = getNearestEdge(b.edges(), px, py);
         if (nearest < 0) return c;
         c.x = px;
         c.y = py;
@@ -196,7 +226,7 @@ tarncontact tarncollisionbox::getBoxContact(const tarncollisionbox& a, const tar
         return c;
     }
     if (find(b, a, isEdge, index, px, py)) {
-        const int nearest = getNearestEdge(a.edges_, px, py);
+        const int nearest = getNearestEdge(a.edges(), px, py);
         if (nearest < 0) return c;
         c.x = px;
         c.y = py;

@@ -37,14 +37,21 @@ static_assert(offsetof(tarncontact, corner) == 12 && offsetof(tarncontact, index
               offsetof(tarncontact, turnedX) == 20 && offsetof(tarncontact, foundInside) == 28 &&
               offsetof(tarncontact, otherIndex) == 32, "contact record layout");
 
+// A circle by centre and radius.
+struct tarnreach {
+    float x, y, r;
+};
+
 class tarncollisionbox {
 public:
     // Width and height; centre and angle go back to 0.
     void setSize(float width, float height);
     void setPosition(float x, float y);
     void setAngle(float angle);
-    // Recomputes the edges and corners from centre, size and angle.
-    void update();
+    // Recomputes the edges and corners from centre, size and angle. The
+    // setters leave that to the first reader, so a box moved many times
+    // between tests is worked out once.
+    void update() const;
 
     float getRadius() const { return radius_; }
     float getWidth() const { return width_; }
@@ -53,11 +60,11 @@ public:
     float getX() const { return x_; }
     float getY() const { return y_; }
     int getKind() const { return kind_; }
-    const tarnedge* getEdges() const { return edges_; }
-    const tarncorner* getCorners() const { return corners_; }
+    const tarnedge* getEdges() const { return edges(); }
+    const tarncorner* getCorners() const { return corners(); }
     // i in 0..3.
-    const tarnedge& getEdge(int i) const { return edges_[i]; }
-    const tarncorner& getCorner(int i) const { return corners_[i]; }
+    const tarnedge& getEdge(int i) const { return edges()[i]; }
+    const tarncorner& getCorner(int i) const { return corners()[i]; }
 
     // Signed distance of a point from edge i's line; positive on the inner side.
     float edgeDistance(int edge, float px, float py) const;
@@ -65,6 +72,15 @@ public:
     bool containsPoint(float px, float py) const;
     // A corner of either box lies inside the other.
     bool overlapsBox(const tarncollisionbox& other) const;
+    // Sine and cosine of the angle (double precision).
+    double getSin() const {
+        fresh();
+        return sin_;
+    }
+    double getCos() const {
+        fresh();
+        return cos_;
+    }
 
     tarncontact getCircleContact(float px, float py, float r) const;
     tarncontact getLineContact(float lx, float ly, float normal) const;
@@ -75,13 +91,28 @@ private:
     // How many of this box's corners lie inside `other`; the first two found.
     int findCornersInside(const tarncollisionbox& other, int found[2]) const;
 
+    void fresh() const {
+        if (stale_) update();
+    }
+    const tarnedge* edges() const {
+        fresh();
+        return edges_;
+    }
+    const tarncorner* corners() const {
+        fresh();
+        return corners_;
+    }
+
     int32_t kind_ = 0;
     float radius_ = 0;
     float height_ = 0, width_ = 0;
     float x_ = 0, y_ = 0;
     float angle_ = 0;
-    tarnedge edges_[4] = {};
-    tarncorner corners_[4] = {};
+    // Derived from the fields above whenever stale_ is set.
+    mutable tarnedge edges_[4] = {};
+    mutable tarncorner corners_[4] = {};
+    mutable double sin_ = 0, cos_ = 1;  // of the angle, for quick edge tests
+    mutable bool stale_ = false;
 };
 
 // One queued contact or ray hit: 34 words, read by the collision responses.

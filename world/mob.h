@@ -151,6 +151,11 @@ public:
     virtual bool testObstacle(tarnobstacle& obstacle);
     virtual bool testMobq(tarnmobq& other);
     virtual bool testPolygon(const tarncollisionbox& box);
+    // The circle holding the collision shape: every point that testBorder
+    // measures (its radius also the circle's reach beyond them) and every
+    // point a ray can meet. The collision pass skips borders beyond it, the
+    // line trace mobs beyond it.
+    virtual tarnreach getBoundingCircle() const;
     virtual void contactMob(int ownSlot, int otherSlot);
     virtual void contactMobq(int ownSlot, int otherSlot);
     virtual void contactBorder(int ownSlot, int borderSlot);

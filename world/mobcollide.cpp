@@ -105,6 +105,8 @@ bool tarnmob::testBorder(const tarnborder& border) {
     return true;
 }
 
+tarnreach tarnmob::getBoundingCircle() const { return tarnreach{x_, y_, radius_}; }
+
 bool tarnmob::testObstacle(tarnobstacle& obstacle) {
     if (!(obstacle.getRadius() + radius_ > getDistance(x_, y_, obstacle.getX(), obstacle.getY()))) return false;
     return testPolygon(obstacle.getBox());
@@ -208,6 +210,9 @@ bool tarnmobq::testBorder(const tarnborder& border) {
     }
     return true;
 }
+
+// The corners lie on the box's circle.
+tarnreach tarnmobq::getBoundingCircle() const { return tarnreach{box_.getX(), box_.getY(), box_.getRadius()}; }
 
 bool tarnmobq::testObstacle(tarnobstacle& obstacle) {
     if (!(obstacle.getRadius() + radius_ >= getDistance(x_, y_, obstacle.getX(), obstacle.getY()))) return false;

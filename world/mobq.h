@@ -21,6 +21,7 @@ public:
     bool testObstacle(tarnobstacle& obstacle) override;
     bool testMobq(tarnmobq& other) override;
     bool testPolygon(const tarncollisionbox& box) override;
+    tarnreach getBoundingCircle() const override;
     void contactMobq(int ownSlot, int otherSlot) override;
     void contactBorder(int ownSlot, int borderSlot) override;
     void contactObstacle(int ownSlot, int obstacleIndex) override;

@@ -11,13 +11,15 @@ using namespace tarnmath;
 
 // --- the ray's own tests ---
 
-float tarnray::across(float px, float py) const {
-    return (px - x_) * std::cos(angle_) + (py - y_) * std::sin(angle_);
+void tarnray::setAngle(float a) {
+    angle_ = a;
+    cos_ = std::cos(a);
+    sin_ = std::sin(a);
 }
 
-float tarnray::along(float px, float py) const {
-    return -(px - x_) * std::sin(angle_) + (py - y_) * std::cos(angle_);
-}
+float tarnray::across(float px, float py) const { return (px - x_) * cos_ + (py - y_) * sin_; }
+
+float tarnray::along(float px, float py) const { return -(px - x_) * sin_ + (py - y_) * cos_; }
 
 bool tarnray::isInFront(float px, float py) const {
     const float d = wrapAngle(getAngleTo(x_, y_, px, py) - angle_);
@@ -106,7 +108,15 @@ bool rayHitsMob(const tarnray& ray, tarnmob& mob, float& hx, float& hy, bool& ci
     }
     return false;
 }
+
 } // namespace
+
+bool beyondRayReach(const tarnreach& c, float x, float y, float best) {
+    const double dx = double(c.x) - x, dy = double(c.y) - y;
+    const double slack = (std::fabs(double(c.x)) + std::fabs(double(c.y)) + std::fabs(double(x)) + std::fabs(double(y)) +
+                          std::fabs(double(c.r)) + std::fabs(double(best))) * 1e-4 + 1e-3;
+    return std::sqrt(dx * dx + dy * dy) - c.r > double(best) + slack;
+}
 
 tarnrayhit tarngame::castRay(const tarnray& ray, int skipSlot, float length) {
     float best = length;
@@ -181,6 +191,9 @@ int tarngame::traceLine(float x1, float y1, float x2, float y2, int team, int sk
     for (int i = 0; i < kMobs; ++i) {
         if (i == skip1 || i == skip2 || !isMobInUse(i) || !objects_[kMobStart + i]) continue;
         tarnmob& mob = *getMob(i);
+        // A ray meets a shape within its bounding circle, so a circle farther
+        // than the best distance so far can't give a nearer hit.
+        if (beyondRayReach(mob.getBoundingCircle(), x1, y1, best)) continue;
         float hx = 0, hy = 0;
         bool circle = false, corner = false;
         int number = 0;

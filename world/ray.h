@@ -16,10 +16,15 @@ struct tarnrayhit {
     uint8_t hit;            // anything was met
 };
 
+// True only when every point of the circle is surely farther from (x, y)
+// than `best`, with room for the rounding of hit points: a ray from there
+// can't meet a shape inside the circle nearer than `best`.
+bool beyondRayReach(const tarnreach& circle, float x, float y, float best);
+
 class tarnray {
 public:
     void setWidth(float w) { width_ = w; }
-    void setAngle(float a) { angle_ = a; }
+    void setAngle(float a);
     void setOrigin(float x, float y) {
         x_ = x;
         y_ = y;
@@ -51,5 +56,6 @@ private:
 
     float width_ = 1.0f;
     float angle_ = 0;
+    float cos_ = 1, sin_ = 0;  // of the angle, for across and along
     float x_ = 0, y_ = 0;
 };

@@ -18,22 +18,27 @@ class GlVertexBuffer;
 // exists, and which of them are bound (so a deleted resource is never drawn).
 struct GlShared {
     bool alive = true;
+    GlDevice* device = nullptr;   // to send queued draws before a texture changes
     GlTexture* texture = nullptr;
     GlVertexBuffer* stream = nullptr;
 };
 
 namespace {
 
+// Positions arrive in clip space (the CPU applied world x view x projection)
+// with each draw's tint.
 const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec2 aUv;
-uniform mat4 uWvp;  // world x view x projection of row vectors, uploaded untransposed
+layout(location = 2) in vec4 aTint;
 out vec2 vUv;
+flat out vec4 vTint;
 void main() {
-    vec4 p = uWvp * vec4(aPos, 1.0);
+    vec4 p = aPos;
     p.z = 2.0 * p.z - p.w;  // clip depth [0, w] onto [-w, w]
     gl_Position = p;
     vUv = aUv;
+    vTint = aTint;
 }
 )";
 
@@ -43,13 +48,13 @@ void main() {
 // "current" is the diffuse colour at stage 0). A missing texture samples white.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
+flat in vec4 vTint;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform bool uHasTex;
-uniform vec4 uTint;
 uniform ivec3 uColorOp;
 uniform ivec3 uAlphaOp;
-vec4 arg(int a, vec4 tex) { return (a & 15) == 2 ? tex : uTint; }
+vec4 arg(int a, vec4 tex) { return (a & 15) == 2 ? tex : vTint; }
 vec4 combine(ivec3 op, vec4 tex) {
     if (op.x == 2) return arg(op.y, tex);
     if (op.x == 3) return arg(op.z, tex);
@@ -57,8 +62,8 @@ vec4 combine(ivec3 op, vec4 tex) {
 }
 void main() {
     vec4 tex = uHasTex ? texture(uTex, vUv) : vec4(1.0);
-    if (uColorOp.x == 1) { oColor = uTint; return; }
-    vec4 a = uAlphaOp.x == 1 ? uTint : combine(uAlphaOp, tex);
+    if (uColorOp.x == 1) { oColor = vTint; return; }
+    vec4 a = uAlphaOp.x == 1 ? vTint : combine(uAlphaOp, tex);
     oColor = vec4(combine(uColorOp, tex).rgb, a.a);
 }
 )";
@@ -67,6 +72,12 @@ const uint32_t kDefaultStates[7] = {FillSolid, 0, 1, BlendOne, BlendZero, 0, Cul
 const uint32_t kDefaultSamplerStates[5] = {FilterPoint, FilterPoint, FilterNone, AddressWrap, AddressWrap};
 const uint32_t kDefaultStageStates[6] = {TopModulate, TaTexture, 1, TopSelectArg1, TaTexture, 1};
 const int kMaxDimension = 16384;
+// One batched vertex: clip position (4), texture coordinates (2), tint (4).
+constexpr int kVertexFloats = 10;
+constexpr GLsizei kVertexBytes = kVertexFloats * sizeof(float);
+// The streaming buffer the batches are written into; renewed when full.
+constexpr size_t kStreamBytes = size_t(4) << 20;
+constexpr size_t kStreamFloats = kStreamBytes / sizeof(float);
 
 Matrix identity() {
     Matrix m{};
@@ -149,7 +160,9 @@ public:
     }
     ~GlTexture() override {
         if (shared_->texture == this) shared_->texture = nullptr;
-        if (shared_->alive) glDeleteTextures(1, &name);
+        if (!shared_->alive) return;
+        if (shared_->device) shared_->device->flush();  // queued draws may still sample it
+        glDeleteTextures(1, &name);
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
@@ -160,6 +173,7 @@ public:
     }
     void unlock() override {
         if (!shared_->alive) return;
+        if (shared_->device) shared_->device->flush();  // draws queued before see the old pixels
         glBindTexture(GL_TEXTURE_2D, name);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w_, h_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels_.data());
     }
@@ -185,6 +199,7 @@ public:
     }
     uint32_t size() const override { return static_cast<uint32_t>(data_.size()); }
     void* lock() override { return data_.data(); }
+    const unsigned char* bytes() const { return data_.data(); }
     void unlock() override {
         if (!shared_->alive) return;
         glBindBuffer(GL_ARRAY_BUFFER, name);
@@ -198,17 +213,25 @@ private:
 };
 
 GlDevice::GlDevice(SdlWindow* window, void* context, const PresentParams& params)
-    : window_(window), context_(context), params_(params), shared_(std::make_shared<GlShared>()) {}
+    : window_(window), context_(context), params_(params), shared_(std::make_shared<GlShared>()) {
+    shared_->device = this;
+}
+
+bool GlDevice::BatchKey::operator==(const BatchKey& o) const {
+    return texture == o.texture && hasTexture == o.hasTexture && std::memcmp(stages, o.stages, sizeof stages) == 0;
+}
 
 GlDevice::~GlDevice() {
     SDL_GL_MakeCurrent(window_->sdlWindow(), context_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
+    if (stream_) glDeleteBuffers(1, &stream_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
     shared_->alive = false;
+    shared_->device = nullptr;
     shared_->texture = nullptr;
     shared_->stream = nullptr;
     SDL_GL_MakeCurrent(window_->sdlWindow(), nullptr);
@@ -235,15 +258,21 @@ bool GlDevice::init() {
     if (!ok) return false;
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
-    uWvp_ = glGetUniformLocation(program_, "uWvp");
-    uTint_ = glGetUniformLocation(program_, "uTint");
     uHasTex_ = glGetUniformLocation(program_, "uHasTex");
     uColorOp_ = glGetUniformLocation(program_, "uColorOp");
     uAlphaOp_ = glGetUniformLocation(program_, "uAlphaOp");
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
-    glEnableVertexAttribArray(0);
+    glGenBuffers(1, &stream_);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, kVertexBytes, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexBytes, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kVertexBytes, reinterpret_cast<const void*>(6 * sizeof(float)));
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    pending_.reserve(kStreamFloats);
+    glActiveTexture(GL_TEXTURE0);
     glGenSamplers(1, &sampler_);
     glBindSampler(0, sampler_);
     GLint maxSize = 0;
@@ -302,6 +331,8 @@ void GlDevice::resetStates() {
 Result GlDevice::reset(const PresentParams& params) {
     if (params.width <= 0 || params.height <= 0 || params.width > kMaxDimension || params.height > kMaxDimension)
         return Result::InvalidCall;
+    flush();
+    frameOpen_ = false;
     if (window_->fullscreen() == params.windowed || window_->clientWidth() != params.width ||
         window_->clientHeight() != params.height)
         window_->setMode(params.width, params.height, !params.windowed);
@@ -312,22 +343,76 @@ Result GlDevice::reset(const PresentParams& params) {
     return Result::Ok;
 }
 
+// The frame goes straight into the window when its drawable has the back
+// buffer's size; a 16-bit back buffer keeps its frame buffer object so that
+// its colours stay those of 16 bits.
+void GlDevice::beginFrame() {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_->sdlWindow(), &dw, &dh);
+    offscreen_ = dw != params_.width || dh != params_.height || params_.format == BackBufferFormat::R5G6B5;
+    bindTarget();
+    frameOpen_ = true;
+}
+
+void GlDevice::bindTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? fbo_ : 0);
+    glViewport(0, 0, params_.width, params_.height);
+}
+
+void GlDevice::flush() {
+    if (pending_.empty()) return;
+    const size_t bytes = pending_.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_);
+    if (streamOffset_ + bytes > kStreamBytes) {
+        // A fresh store: the draws still reading the old one keep it.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        streamOffset_ = 0;
+    }
+    // Only the unused part is written, so nothing in flight has to be waited for.
+    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(streamOffset_), GLsizeiptr(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (dst) {
+        std::memcpy(dst, pending_.data(), bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(streamOffset_), GLsizeiptr(bytes), pending_.data());
+    }
+    const BatchKey& k = pendingKey_;
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    if (!keyApplied_ || appliedKey_.hasTexture != k.hasTexture) glUniform1i(uHasTex_, k.hasTexture ? 1 : 0);
+    if (!keyApplied_ || std::memcmp(appliedKey_.stages, k.stages, 3 * sizeof(uint32_t)) != 0)
+        glUniform3i(uColorOp_, GLint(k.stages[0]), GLint(k.stages[1]), GLint(k.stages[2]));
+    if (!keyApplied_ || std::memcmp(appliedKey_.stages + 3, k.stages + 3, 3 * sizeof(uint32_t)) != 0)
+        glUniform3i(uAlphaOp_, GLint(k.stages[3]), GLint(k.stages[4]), GLint(k.stages[5]));
+    appliedKey_ = k;
+    keyApplied_ = true;
+    glDrawArrays(GL_TRIANGLES, GLint(streamOffset_ / kVertexBytes), GLsizei(pending_.size() / kVertexFloats));
+    streamOffset_ += bytes;
+    pending_.clear();
+}
+
 void GlDevice::clear(uint32_t argb, float, uint32_t) {
+    if (!frameOpen_) beginFrame();
+    flush();
     glClearColor(float((argb >> 16) & 255) / 255.0f, float((argb >> 8) & 255) / 255.0f, float(argb & 255) / 255.0f,
                  float(argb >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 Result GlDevice::present() {
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_->sdlWindow(), &dw, &dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool same = dw == params_.width && dh == params_.height;
-    glBlitFramebuffer(0, 0, params_.width, params_.height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    if (!frameOpen_) beginFrame();
+    flush();
+    if (offscreen_) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_->sdlWindow(), &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        bool same = dw == params_.width && dh == params_.height;
+        glBlitFramebuffer(0, 0, params_.width, params_.height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+    }
     SDL_GL_SwapWindow(window_->sdlWindow());
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    frameOpen_ = false;
     return Result::Ok;
 }
 
@@ -360,7 +445,9 @@ void GlDevice::applySampler() {
 
 void GlDevice::setRenderState(RenderState state, uint32_t value) {
     int i = int(state);
-    if (i < 0 || i >= 7) return;
+    if (i < 0 || i >= 7 || states_[i] == value) return;
+    // Lighting only changes the tint written into the vertices.
+    if (state != RenderState::Lighting) flush();
     states_[i] = value;
     switch (state) {
     case RenderState::FillMode:
@@ -377,7 +464,8 @@ void GlDevice::setRenderState(RenderState state, uint32_t value) {
 
 void GlDevice::setSamplerState(int sampler, SamplerState state, uint32_t value) {
     int i = int(state);
-    if (sampler != 0 || i < 0 || i >= 5) return;
+    if (sampler != 0 || i < 0 || i >= 5 || samplerStates_[i] == value) return;
+    flush();
     samplerStates_[i] = value;
     applySampler();
 }
@@ -423,31 +511,56 @@ void GlDevice::drawTriangleStrip(uint32_t startVertex, uint32_t primitiveCount) 
     if (!vb || primitiveCount == 0 || stride_ < 12) return;
     uint64_t end = (uint64_t(startVertex) + primitiveCount + 2) * stride_;
     if (end > vb->size()) return;  // would read past the buffer
-    glBindBuffer(GL_ARRAY_BUFFER, vb->name);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride_), nullptr);
-    if ((fvf_ & FvfTex1) && stride_ >= 20) {
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(stride_), reinterpret_cast<const void*>(12));
-    } else {
-        glDisableVertexAttribArray(1);
-        glVertexAttrib2f(1, 0.0f, 0.0f);
-    }
-    Matrix wvp = multiply(multiply(transforms_[0], transforms_[1]), transforms_[2]);
-    glUniformMatrix4fv(uWvp_, 1, GL_FALSE, &wvp.m[0][0]);
-    // Lighting without lights: the colour is the emissive one, the alpha the diffuse one.
-    if (states_[int(RenderState::Lighting)])
-        glUniform4f(uTint_, clamp01(material_.emissive.r), clamp01(material_.emissive.g), clamp01(material_.emissive.b),
-                    clamp01(material_.diffuse.a));
-    else
-        glUniform4f(uTint_, 1.0f, 1.0f, 1.0f, 1.0f);
+    if (!frameOpen_) beginFrame();
+
     GlTexture* tex = shared_->texture;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex->name : 0);
-    glUniform1i(uHasTex_, tex ? 1 : 0);
-    const uint32_t* s = stageStates_;
-    glUniform3i(uColorOp_, GLint(s[0]), GLint(s[1]), GLint(s[2]));
-    glUniform3i(uAlphaOp_, GLint(s[3]), GLint(s[4]), GLint(s[5]));
-    glDrawArrays(GL_TRIANGLE_STRIP, GLint(startVertex), GLsizei(primitiveCount + 2));
+    BatchKey key;
+    key.texture = tex ? tex->name : 0;
+    key.hasTexture = tex != nullptr;
+    std::memcpy(key.stages, stageStates_, sizeof key.stages);
+    if (!pending_.empty() && !(key == pendingKey_)) flush();
+    pendingKey_ = key;
+
+    const Matrix wvp = multiply(multiply(transforms_[0], transforms_[1]), transforms_[2]);
+    // Lighting without lights: the colour is the emissive one, the alpha the diffuse one.
+    float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (states_[int(RenderState::Lighting)]) {
+        tint[0] = clamp01(material_.emissive.r);
+        tint[1] = clamp01(material_.emissive.g);
+        tint[2] = clamp01(material_.emissive.b);
+        tint[3] = clamp01(material_.diffuse.a);
+    }
+    const bool uv = (fvf_ & FvfTex1) && stride_ >= 20;
+    const unsigned char* base = vb->bytes() + size_t(startVertex) * stride_;
+    auto vertex = [&](uint32_t n, float* out) {
+        float p[3], t[2] = {0.0f, 0.0f};
+        std::memcpy(p, base + size_t(n) * stride_, sizeof p);
+        if (uv) std::memcpy(t, base + size_t(n) * stride_ + 12, sizeof t);
+        const float (*m)[4] = wvp.m;
+        for (int j = 0; j < 4; ++j) out[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j];
+        out[4] = t[0];
+        out[5] = t[1];
+        std::memcpy(out + 6, tint, sizeof tint);
+    };
+    // The strip becomes separate triangles, each odd one turned back so that
+    // every triangle keeps the strip's winding.
+    float window[3][kVertexFloats];
+    vertex(0, window[0]);
+    vertex(1, window[1]);
+    for (uint32_t k = 0; k < primitiveCount; ++k) {
+        float* next = window[(k + 2) % 3];
+        vertex(k + 2, next);
+        const float* a = window[k % 3];
+        const float* b = window[(k + 1) % 3];
+        if (k & 1) std::swap(a, b);
+        if (pending_.size() + 3 * kVertexFloats > kStreamFloats) {
+            flush();
+            pendingKey_ = key;
+        }
+        pending_.insert(pending_.end(), a, a + kVertexFloats);
+        pending_.insert(pending_.end(), b, b + kVertexFloats);
+        pending_.insert(pending_.end(), next, next + kVertexFloats);
+    }
 }
 
 Texture* GlDevice::makeTexture(int width, int height, std::vector<uint32_t> pixels) {
@@ -479,14 +592,17 @@ Result GlDevice::createTextureFromFile(const char* path, Texture** out) {
 
 bool GlDevice::readPixels(int x, int y, int w, int h, std::vector<uint32_t>& argb) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > params_.width || y + h > params_.height) return false;
+    flush();
     std::vector<uint32_t> rows(size_t(w) * size_t(h));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? fbo_ : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, params_.height - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     argb.resize(rows.size());
     for (int r = 0; r < h; ++r)  // GL's row 0 is the bottom one
         std::copy_n(rows.begin() + size_t(h - 1 - r) * w, w, argb.begin() + size_t(r) * w);
-    return glGetError() == GL_NO_ERROR;
+    const bool ok = glGetError() == GL_NO_ERROR;
+    if (frameOpen_) bindTarget();
+    return ok;
 }
 
 bool GlGraphics::available() {

@@ -11,9 +11,18 @@ struct GlShared;
 // The drawing device over an OpenGL 3.3 core context of an SDL window. It keeps
 // the fixed-function semantics the engine expects (row-vector transforms, a
 // [0, 1] clip depth, material tint with lighting on, per-stage colour and alpha
-// operations) in one small shader, and draws into a frame buffer object of the
-// back-buffer size that present() scales onto the window. Destroy it before
-// its window; textures and buffers may outlive it (they become inert).
+// operations) in one small shader.
+//
+// Draws are batched: each draw's vertices are transformed on the CPU and its
+// tint written into them, and consecutive draws that share texture, stage
+// operations and render and sampler states go to the GPU as one draw call, in
+// their order. Whatever changes one of those, or reads the pixels, sends the
+// batch first.
+//
+// A frame is drawn straight into the window when its drawable has the back
+// buffer's size; otherwise into a frame buffer object of the back-buffer size
+// that present() scales onto the window. Destroy the device before its window;
+// textures and buffers may outlive it (they become inert).
 class GlDevice final : public Device {
 public:
     ~GlDevice() override;
@@ -43,6 +52,10 @@ public:
 
     // The back buffer as ARGB pixels, row 0 at the top; read before present().
     bool readPixels(int x, int y, int w, int h, std::vector<uint32_t>& argb);
+    // Whether the frame being drawn goes through the frame buffer object.
+    bool drawsOffscreen() const { return offscreen_; }
+    // Sends the queued draws to the GPU (every reader of pixels does it first).
+    void flush();
 
 private:
     friend class GlGraphics;
@@ -54,14 +67,34 @@ private:
     void applyBlend();
     void applyCull();
     void applySampler();
+    // Picks the target of a new frame: the window or the frame buffer object.
+    void beginFrame();
+    void bindTarget();
+
+    // The key of a batch: what the draws of one draw call share besides the
+    // GL state that the setters change.
+    struct BatchKey {
+        unsigned texture = 0;
+        bool hasTexture = false;
+        uint32_t stages[6] = {};
+        bool operator==(const BatchKey& o) const;
+    };
 
     SdlWindow* window_;
     void* context_;
     PresentParams params_;
     std::shared_ptr<GlShared> shared_;
-    unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0;
+    unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0, stream_ = 0;
     int maxTexture_ = 0;
-    int uWvp_ = -1, uTint_ = -1, uHasTex_ = -1, uColorOp_ = -1, uAlphaOp_ = -1;
+    int uHasTex_ = -1, uColorOp_ = -1, uAlphaOp_ = -1;
+    bool offscreen_ = true;    // this frame goes into the frame buffer object
+    bool frameOpen_ = false;   // the target of this frame has been chosen
+    // Vertices waiting to be drawn: clip position, texture coordinates, tint.
+    std::vector<float> pending_;
+    BatchKey pendingKey_;
+    BatchKey appliedKey_;      // what the uniforms and the texture unit hold
+    bool keyApplied_ = false;
+    size_t streamOffset_ = 0;  // bytes of the stream buffer used since it was renewed
     uint32_t states_[7];
     uint32_t samplerStates_[5];
     uint32_t stageStates_[6];

@@ -298,6 +298,130 @@ TEST_F(GlDeviceTest, DrawsPastTheBufferAreRefused) {
     EXPECT_EQ(rgb(16, 16), 0xFFFFFFu);
 }
 
+// Draws are batched; the picture must be as if each were drawn at once.
+TEST_F(GlDeviceTest, BatchedDrawsKeepTheirOrderTransformsAndTints) {
+    Texture* red = device->createTexture(1, 1);
+    Texture* blue = device->createTexture(1, 1);
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    uint32_t* p = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(red->lock(&p, &pitch));
+    p[0] = 0xFFFF0000;
+    red->unlock();
+    ASSERT_TRUE(blue->lock(&p, &pitch));
+    p[0] = 0xFF0000FF;
+    blue->unlock();
+    device->clear(0, 1.0f, 0);
+    // Sixteen columns in one batch, each with its own place and grey.
+    for (int i = 0; i < 16; ++i)
+        draw(place(0.125f, 2.0f, -1.0f + 0.0625f + 0.125f * float(i), 0, 0.5f), tint(i / 15.0f, i / 15.0f, i / 15.0f, 1));
+    for (int i = 0; i < 16; ++i) {
+        const int v = int(std::lround(i / 15.0 * 255));
+        EXPECT_TRUE(near(rgb(2 * i, 5), uint32_t(v * 0x010101))) << "column " << i;
+    }
+    // Each later draw covers the earlier ones, whatever texture and blending
+    // they change between them.
+    device->clear(0, 1.0f, 0);
+    draw(place(2, 2, 0, 0, 0.5f), tint(1, 1, 1, 1), red);        // everything red
+    draw(place(1, 2, 0.5f, 0, 0.5f), tint(1, 1, 1, 1), blue);    // right half blue
+    draw(place(0.5f, 2, 0.75f, 0, 0.5f), tint(1, 1, 1, 1), red); // right quarter red again
+    device->setRenderState(RenderState::DestBlend, BlendOne);
+    draw(place(2, 1, 0, 0.5f, 0.5f), tint(0, 1, 0, 0.5f));       // top half: half green added
+    device->setRenderState(RenderState::DestBlend, BlendInvSrcAlpha);
+    draw(place(0.5f, 0.5f, -0.75f, -0.75f, 0.5f), tint(1, 1, 1, 1), blue);  // bottom-left corner blue
+    EXPECT_TRUE(near(rgb(12, 28), 0xFF0000));
+    EXPECT_TRUE(near(rgb(20, 28), 0x0000FF));
+    EXPECT_TRUE(near(rgb(28, 28), 0xFF0000));
+    EXPECT_TRUE(near(rgb(12, 4), 0xFF8000));
+    EXPECT_TRUE(near(rgb(20, 4), 0x0080FF));
+    EXPECT_TRUE(near(rgb(2, 30), 0x0000FF));
+    delete red;
+    delete blue;
+}
+
+// A texture changed after a draw was queued: that draw still shows the old
+// pixels, and a texture deleted with draws queued is drawn before it goes.
+TEST_F(GlDeviceTest, QueuedDrawsSeeTheirTextureAsItWas) {
+    Texture* t = device->createTexture(1, 1);
+    ASSERT_NE(t, nullptr);
+    uint32_t* p = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(t->lock(&p, &pitch));
+    p[0] = 0xFFFF0000;
+    t->unlock();
+    device->clear(0, 1.0f, 0);
+    draw(place(1, 2, -0.5f, 0, 0.5f), tint(1, 1, 1, 1), t);  // left half red
+    ASSERT_TRUE(t->lock(&p, &pitch));
+    p[0] = 0xFF00FF00;
+    t->unlock();
+    draw(place(1, 2, 0.5f, 0, 0.5f), tint(1, 1, 1, 1), t);  // right half green
+    delete t;
+    EXPECT_TRUE(near(rgb(8, 16), 0xFF0000));
+    EXPECT_TRUE(near(rgb(24, 16), 0x00FF00));
+}
+
+// Long strips become separate triangles: with culling on, every one of them
+// must keep the strip's winding and be drawn.
+TEST_F(GlDeviceTest, LongStripsKeepTheirWinding) {
+    std::vector<Vertex> strip;
+    for (int i = 0; i <= 4; ++i) {
+        const float x = -1.0f + 0.5f * float(i);
+        strip.push_back({x, -1, 0.5f, 0, 1});
+        strip.push_back({x, 1, 0.5f, 0, 0});
+    }
+    VertexBuffer* vb = device->createVertexBuffer(uint32_t(strip.size() * sizeof(Vertex)));
+    ASSERT_NE(vb, nullptr);
+    std::memcpy(vb->lock(), strip.data(), strip.size() * sizeof(Vertex));
+    vb->unlock();
+    for (uint32_t cull : {CullCCW, CullCW}) {
+        SCOPED_TRACE(testing::Message() << "cull " << cull);
+        device->clear(0, 1.0f, 0);
+        device->setRenderState(RenderState::CullMode, cull);
+        device->setStreamSource(0, vb, 20);
+        device->setTransform(TransformKind::World, identity());
+        device->setMaterial(tint(1, 1, 1, 1));
+        device->setTexture(0, nullptr);
+        device->drawTriangleStrip(0, uint32_t(strip.size() - 2));
+        int lit = 0;
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(device->readPixels(0, 0, kSize, kSize, px));
+        for (uint32_t v : px) lit += (v & 0xFFFFFF) == 0xFFFFFF;
+        // Bottom, top, bottom...: the first triangle turns clockwise on the
+        // screen, like the unit quad's, so all of them face the viewer under
+        // counter-clockwise culling and none under clockwise culling.
+        EXPECT_EQ(lit, cull == CullCCW ? kSize * kSize : 0);
+    }
+    device->setStreamSource(0, quad, 20);
+    delete vb;
+}
+
+// A window of the back buffer's size is drawn into straight; one of another
+// size gets the frame scaled onto it.
+TEST(GlGraphics, DrawsStraightIntoAWindowOfTheBackBufferSize) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SdlWindowSystem windows;
+    if (!windows.registerClass("Tarnwicket")) GTEST_SKIP() << "no SDL video driver";
+    Window* w = windows.createWindow("test", 0, 0, 32, 32, false);
+    ASSERT_NE(w, nullptr);
+    GlGraphics graphics;
+    for (int size : {32, 16}) {
+        SCOPED_TRACE(testing::Message() << "back buffer " << size);
+        PresentParams p;
+        p.width = p.height = size;
+        auto* d = static_cast<GlDevice*>(graphics.createDevice(w, p));
+        if (!d) GTEST_SKIP() << "no OpenGL 3.3 core context";
+        d->clear(0x00FFAD37, 1.0f, 0);
+        EXPECT_EQ(d->drawsOffscreen(), size != 32);
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(d->readPixels(0, 0, size, size, px));
+        EXPECT_EQ(px[size_t(size * size - 1)] & 0xFFFFFF, 0xFFAD37u);
+        EXPECT_EQ(d->present(), Result::Ok);
+        graphics.destroyDevice(d);
+    }
+    windows.shutdown();
+}
+
 TEST_F(GlDeviceTest, BadTextureRequestsFail) {
     EXPECT_EQ(device->createTexture(0, 4), nullptr);
     EXPECT_EQ(device->createTexture(4, -1), nullptr);

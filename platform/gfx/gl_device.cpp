@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -46,27 +47,38 @@ void main() {
 // operation (1 disable, 2 first argument, 3 second argument, otherwise modulate)
 // on arguments that are the texture (2) or the diffuse colour (anything else;
 // "current" is the diffuse colour at stage 0). A missing texture samples white.
-const char* const kFragmentShader = R"(#version 330 core
+// The operations come as uniforms in the general program and as constants in
+// the programs made for the combinations in use, where the compiler drops
+// every branch not taken (llvmpipe pays for them per pixel otherwise).
+const char* const kFragmentHead = R"(#version 330 core
 in vec2 vUv;
 flat in vec4 vTint;
 out vec4 oColor;
 uniform sampler2D uTex;
-uniform bool uHasTex;
+)";
+const char* const kFragmentUniforms = R"(uniform bool uHasTex;
 uniform ivec3 uColorOp;
 uniform ivec3 uAlphaOp;
-vec4 arg(int a, vec4 tex) { return (a & 15) == 2 ? tex : vTint; }
+#define HAS_TEX uHasTex
+#define COLOR_OP uColorOp
+#define ALPHA_OP uAlphaOp
+)";
+const char* const kFragmentBody = R"(vec4 arg(int a, vec4 tex) { return (a & 15) == 2 ? tex : vTint; }
 vec4 combine(ivec3 op, vec4 tex) {
     if (op.x == 2) return arg(op.y, tex);
     if (op.x == 3) return arg(op.z, tex);
     return arg(op.y, tex) * arg(op.z, tex);
 }
 void main() {
-    vec4 tex = uHasTex ? texture(uTex, vUv) : vec4(1.0);
-    if (uColorOp.x == 1) { oColor = vTint; return; }
-    vec4 a = uAlphaOp.x == 1 ? vTint : combine(uAlphaOp, tex);
-    oColor = vec4(combine(uColorOp, tex).rgb, a.a);
+    vec4 tex = HAS_TEX ? texture(uTex, vUv) : vec4(1.0);
+    if (COLOR_OP.x == 1) { oColor = vTint; return; }
+    vec4 a = ALPHA_OP.x == 1 ? vTint : combine(ALPHA_OP, tex);
+    oColor = vec4(combine(COLOR_OP, tex).rgb, a.a);
 }
 )";
+// At most this many programs of constant operations; other combinations use
+// the general program.
+constexpr size_t kMaxVariants = 32;
 
 const uint32_t kDefaultStates[7] = {FillSolid, 0, 1, BlendOne, BlendZero, 0, CullCCW};
 const uint32_t kDefaultSamplerStates[5] = {FilterPoint, FilterPoint, FilterNone, AddressWrap, AddressWrap};
@@ -138,6 +150,27 @@ GLuint compile(GLenum kind, const char* source) {
         return 0;
     }
     return s;
+}
+
+// A program of the shared vertex shader and a fragment shader; 0 on failure.
+GLuint link(GLuint vertexShader, const std::string& fragmentSource) {
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource.c_str());
+    if (!fs) return 0;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDetachShader(program, vertexShader);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+    return program;
 }
 
 void drainErrors() {
@@ -229,7 +262,10 @@ GlDevice::~GlDevice() {
     if (stream_) glDeleteBuffers(1, &stream_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    for (const Variant& v : variants_)
+        if (v.program) glDeleteProgram(v.program);
     if (program_) glDeleteProgram(program_);
+    if (vertexShader_) glDeleteShader(vertexShader_);
     shared_->alive = false;
     shared_->device = nullptr;
     shared_->texture = nullptr;
@@ -240,24 +276,12 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::init() {
     drainErrors();
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) return false;
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    vertexShader_ = compile(GL_VERTEX_SHADER, kVertexShader);
+    if (!vertexShader_) return false;
+    program_ = link(vertexShader_, std::string(kFragmentHead) + kFragmentUniforms + kFragmentBody);
+    if (!program_) return false;
+    currentProgram_ = program_;
+    variants_.reserve(kMaxVariants);
     uHasTex_ = glGetUniformLocation(program_, "uHasTex");
     uColorOp_ = glGetUniformLocation(program_, "uColorOp");
     uAlphaOp_ = glGetUniformLocation(program_, "uAlphaOp");
@@ -379,16 +403,50 @@ void GlDevice::flush() {
     }
     const BatchKey& k = pendingKey_;
     glBindTexture(GL_TEXTURE_2D, k.texture);
-    if (!keyApplied_ || appliedKey_.hasTexture != k.hasTexture) glUniform1i(uHasTex_, k.hasTexture ? 1 : 0);
-    if (!keyApplied_ || std::memcmp(appliedKey_.stages, k.stages, 3 * sizeof(uint32_t)) != 0)
-        glUniform3i(uColorOp_, GLint(k.stages[0]), GLint(k.stages[1]), GLint(k.stages[2]));
-    if (!keyApplied_ || std::memcmp(appliedKey_.stages + 3, k.stages + 3, 3 * sizeof(uint32_t)) != 0)
-        glUniform3i(uAlphaOp_, GLint(k.stages[3]), GLint(k.stages[4]), GLint(k.stages[5]));
-    appliedKey_ = k;
-    keyApplied_ = true;
+    const GLuint program = programFor(k);
+    if (program != currentProgram_) {
+        glUseProgram(program);
+        currentProgram_ = program;
+    }
+    if (program == program_) {
+        // The general program takes the operations as uniforms, which it keeps.
+        if (!keyApplied_ || appliedKey_.hasTexture != k.hasTexture) glUniform1i(uHasTex_, k.hasTexture ? 1 : 0);
+        if (!keyApplied_ || std::memcmp(appliedKey_.stages, k.stages, 3 * sizeof(uint32_t)) != 0)
+            glUniform3i(uColorOp_, GLint(k.stages[0]), GLint(k.stages[1]), GLint(k.stages[2]));
+        if (!keyApplied_ || std::memcmp(appliedKey_.stages + 3, k.stages + 3, 3 * sizeof(uint32_t)) != 0)
+            glUniform3i(uAlphaOp_, GLint(k.stages[3]), GLint(k.stages[4]), GLint(k.stages[5]));
+        appliedKey_ = k;
+        keyApplied_ = true;
+    }
     glDrawArrays(GL_TRIANGLES, GLint(streamOffset_ / kVertexBytes), GLsizei(pending_.size() / kVertexFloats));
     streamOffset_ += bytes;
     pending_.clear();
+}
+
+// The program with this key's operations as constants, made on first use.
+unsigned GlDevice::programFor(const BatchKey& key) {
+    for (const Variant& v : variants_)
+        if (v.key.hasTexture == key.hasTexture && std::memcmp(v.key.stages, key.stages, sizeof key.stages) == 0)
+            return v.program ? v.program : program_;
+    if (variants_.size() >= kMaxVariants) return program_;
+    char constants[256];
+    const uint32_t* s = key.stages;
+    std::snprintf(constants, sizeof constants,
+                  "const bool kHasTex = %s;\nconst ivec3 kColorOp = ivec3(%d, %d, %d);\n"
+                  "const ivec3 kAlphaOp = ivec3(%d, %d, %d);\n#define HAS_TEX kHasTex\n#define COLOR_OP kColorOp\n"
+                  "#define ALPHA_OP kAlphaOp\n",
+                  key.hasTexture ? "true" : "false", int(s[0]), int(s[1]), int(s[2]), int(s[3]), int(s[4]), int(s[5]));
+    Variant v;
+    v.key = key;
+    v.program = link(vertexShader_, std::string(kFragmentHead) + constants + kFragmentBody);
+    variants_.push_back(v);
+    // link() leaves its program in use.
+    currentProgram_ = v.program;
+    if (!v.program) {
+        glUseProgram(program_);
+        currentProgram_ = program_;
+    }
+    return v.program ? v.program : program_;
 }
 
 void GlDevice::clear(uint32_t argb, float, uint32_t) {

@@ -79,11 +79,19 @@ private:
         uint32_t stages[6] = {};
         bool operator==(const BatchKey& o) const;
     };
+    // A program with a key's operations as constants (0: it failed to build).
+    struct Variant {
+        BatchKey key;
+        unsigned program = 0;
+    };
+    unsigned programFor(const BatchKey& key);
 
     SdlWindow* window_;
     void* context_;
     PresentParams params_;
     std::shared_ptr<GlShared> shared_;
+    unsigned vertexShader_ = 0, currentProgram_ = 0;
+    std::vector<Variant> variants_;
     unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0, stream_ = 0;
     int maxTexture_ = 0;
     int uHasTex_ = -1, uColorOp_ = -1, uAlphaOp_ = -1;

@@ -422,6 +422,52 @@ TEST(GlGraphics, DrawsStraightIntoAWindowOfTheBackBufferSize) {
     windows.shutdown();
 }
 
+// Every combination of stage operations and arguments, more than the device
+// makes programs for: each draws as the fixed-function stage would.
+TEST_F(GlDeviceTest, StageOperationsInEveryCombination) {
+    Texture* t = device->createTexture(1, 1);
+    ASSERT_NE(t, nullptr);
+    uint32_t* p = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(t->lock(&p, &pitch));
+    p[0] = 0xCCFF8000;  // orange, alpha 0.8
+    t->unlock();
+    struct C4 { float r, g, b, a; };
+    const C4 tex{1.0f, 128 / 255.0f, 0.0f, 0.8f}, tnt{0.0f, 0.5f, 1.0f, 0.6f};
+    auto arg = [&](int a) { return (a & 15) == 2 ? tex : tnt; };
+    auto combine = [&](int op, int a1, int a2) {
+        if (op == 2) return arg(a1);
+        if (op == 3) return arg(a2);
+        const C4 x = arg(a1), y = arg(a2);
+        return C4{x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+    };
+    // In a scattered order, so that both the programs made for the first
+    // combinations and the general one for the rest see every kind.
+    for (int k = 0; k < 256; ++k) {
+        const int n = (k * 97) % 256;
+        const int colorOp = 1 + n % 4, c1 = (n / 4) % 2 ? 0 : 2, c2 = (n / 8) % 2 ? 1 : 2;
+        const int alphaOp = 1 + (n / 16) % 4, a1 = (n / 64) % 2 ? 0 : 2, a2 = (n / 128) % 2 ? 0 : 2;
+        device->setTextureStageState(0, StageState::ColorOp, uint32_t(colorOp));
+        device->setTextureStageState(0, StageState::ColorArg1, uint32_t(c1));
+        device->setTextureStageState(0, StageState::ColorArg2, uint32_t(c2));
+        device->setTextureStageState(0, StageState::AlphaOp, uint32_t(alphaOp));
+        device->setTextureStageState(0, StageState::AlphaArg1, uint32_t(a1));
+        device->setTextureStageState(0, StageState::AlphaArg2, uint32_t(a2));
+        device->clear(0, 1.0f, 0);
+        drawFull(tint(tnt.r, tnt.g, tnt.b, tnt.a), t);
+        C4 out = tnt;
+        if (colorOp != 1) {
+            const C4 c = combine(colorOp, c1, c2);
+            out = C4{c.r, c.g, c.b, alphaOp == 1 ? tnt.a : combine(alphaOp, a1, a2).a};
+        }
+        // Blended over black: the colour times its alpha.
+        auto byte = [&](float v) { return uint32_t(std::lround(v * out.a * 255)); };
+        const uint32_t want = byte(out.r) << 16 | byte(out.g) << 8 | byte(out.b);
+        EXPECT_TRUE(near(rgb(16, 16), want)) << "case " << n;
+    }
+    delete t;
+}
+
 TEST_F(GlDeviceTest, BadTextureRequestsFail) {
     EXPECT_EQ(device->createTexture(0, 4), nullptr);
     EXPECT_EQ(device->createTexture(4, -1), nullptr);

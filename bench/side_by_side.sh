@@ -2,7 +2,8 @@
 # Draws the same quads through the game and through LOVE, side by side on one
 # private X server, and times both the same way from outside: the interval
 # between buffer swaps, taken by a preloaded library (swapclock.c). Prints
-# both medians and their ratio, and the time from launch to the first frame.
+# both medians and their ratio, and the time from launch to the first frame
+# of each, and of the game on its bundled data.
 #
 #   bench/side_by_side.sh [ROUNDS]     (default 3 rounds of 600 frames each)
 #
@@ -73,17 +74,19 @@ done
 [[ -n "$n" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
 
-# run NAME DIR COMMAND...: one timed run; its intervals go to $work/NAME.
+# run NAME FRAMES DIR COMMAND...: one timed run of FRAMES frames (0: the
+# first only); its intervals go to $work/NAME.
 run() {
-  local name="$1" dir="$2"
-  shift 2
-  (cd "$dir" && SWAPCLOCK_OUT="$work/$name" SWAPCLOCK_START="$(date +%s%N)" \
+  local name="$1" frames="$2" dir="$3"
+  shift 3
+  (cd "$dir" && SWAPCLOCK_OUT="$work/$name" SWAPCLOCK_FRAMES="$frames" SWAPCLOCK_START="$(date +%s%N)" \
      SWAPCLOCK_STARTUP_OUT="$work/$name.startup" LD_PRELOAD="$shim" timeout 120 "$@" >"$work/$name.log" 2>&1) ||
     { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
 }
 for r in $(seq 1 "$rounds"); do
-  run "game.$r" "$work/game" "$game"
-  run "love.$r" "$work/love" love .
+  run "game.$r" 600 "$work/game" "$game"
+  run "love.$r" 600 "$work/love" love .
+  run "bundled.$r" 0 "$build/game" "$game"
 done
 
 python3 - "$work" "$rounds" <<'PYEOF'
@@ -94,6 +97,8 @@ def frames(name):
     for r in range(1, rounds + 1):
         out += [float(v) for v in open(f"{work}/{name}.{r}")]
     return out
+def cpu(name):
+    return statistics.median(float(open(f"{work}/{name}.{r}.cpu").read()) for r in range(1, rounds + 1))
 def startup(name):
     return statistics.median(float(open(f"{work}/{name}.{r}.startup").read()) for r in range(1, rounds + 1))
 g, l = statistics.median(frames("game")), statistics.median(frames("love"))
@@ -101,5 +106,8 @@ print(f"frame time, median of {rounds} x 600 frames (1024 x 768, 417 quads):")
 print(f"  game  {g / 1000:.3f} ms")
 print(f"  LOVE  {l / 1000:.3f} ms")
 print(f"  ratio {g / l:.2f} (game / LOVE)")
-print(f"launch to first frame, median: game {startup('game'):.0f} ms, LOVE {startup('love'):.0f} ms")
+print(f"processor time per frame, all threads: game {cpu('game') / 1000:.3f} ms, LOVE {cpu('love') / 1000:.3f} ms")
+print(f"load average while measured: {open('/proc/loadavg').read().split()[1]} (5 minutes)")
+print(f"launch to first frame, median: game {startup('game'):.0f} ms, LOVE {startup('love'):.0f} ms "
+      f"(these quads); game on its bundled data {startup('bundled'):.0f} ms")
 PYEOF

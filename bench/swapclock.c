@@ -2,7 +2,9 @@
  * time after each SDL_GL_SwapWindow, so two programs are timed the same way
  * from outside. After SWAPCLOCK_SKIP swaps (default 120) it records
  * SWAPCLOCK_FRAMES intervals (default 600), writes them in microseconds, one
- * a line, to the file SWAPCLOCK_OUT and ends the program.
+ * a line, to the file SWAPCLOCK_OUT, the processor time of all the program's
+ * threads per frame over the same frames to SWAPCLOCK_OUT.cpu, and ends the
+ * program.
  * With SWAPCLOCK_START (the launch time, nanoseconds of CLOCK_REALTIME) it
  * writes the milliseconds from the launch to the end of the first swap to
  * SWAPCLOCK_STARTUP_OUT; with SWAPCLOCK_FRAMES=0 it then ends the program. */
@@ -10,6 +12,8 @@
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,6 +45,14 @@ static long envLong(const char* name, long fallback, long max) {
     return v > max ? max : v;
 }
 
+static double cpuMicros(void) {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+static double cpuStart;
+
 static double nowMicros(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -66,11 +78,22 @@ void SDL_GL_SwapWindow(void* window) {
     if (seen++ < skip) return;
     const long n = seen - skip - 1;  /* stamps taken so far */
     stamps[n] = t;
+    if (n == 0) cpuStart = cpuMicros();
     if (n < frames) return;
+    const double cpu = (cpuMicros() - cpuStart) / (double)frames;
     const char* path = getenv("SWAPCLOCK_OUT");
     FILE* out = path ? fopen(path, "w") : stdout;
     if (!out) _exit(4);
     for (long i = 1; i <= frames; ++i) fprintf(out, "%.1f\n", stamps[i] - stamps[i - 1]);
     fclose(out);
+    if (path) {
+        char cpuPath[4096];
+        snprintf(cpuPath, sizeof cpuPath, "%s.cpu", path);
+        FILE* c = strlen(path) + 5 < sizeof cpuPath ? fopen(cpuPath, "w") : NULL;
+        if (c) {
+            fprintf(c, "%.1f\n", cpu);
+            fclose(c);
+        }
+    }
     _exit(0);
 }

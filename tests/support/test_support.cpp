@@ -110,7 +110,10 @@ struct TestEnvironment {
 } // namespace
 
 // Sanitizer defaults for every test program; system graphics and audio
-// libraries leak a little at exit, the project's own code must not.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// libraries leak a little at exit, the project's own code must not. The
+// dynamic TLS that LeakSanitizer would scan is not tracked: it records a bogus
+// block for Mesa's renderer (a range from 0x1518 over gigabytes) now and then,
+// and its tracer dies reading it at exit. The project keeps nothing in TLS.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __lsan_default_options() { return "suppressions=" TARN_LSAN_SUPPRESSIONS; }

@@ -157,7 +157,7 @@ function offerMission(key)
   local m = missionByKey[key]
   menuBegin("deactivateMenu()")
   menuTitle(m.name)
-  addMenuButton(m.ready, "")
+  menuText(m.ready)
   addMenuSpacer()
   addMenuButton("Start", "startMission(" .. quote(key) .. ")")
   addMenuButton("Not now", "deactivateMenu()")

@@ -9,36 +9,36 @@
 -- place    where its circle lies on the career map (the layout's places)
 -- level    fights and races: the level file under missions/
 -- ready    the line shown when the player arrives at the circle
+-- description  the requester's text: it shows about five lines, so keep it
+--          within 150 characters
 missionData = {
   {key = "parts", kind = "delivery", name = "Spare Parts", town = 1, place = "kettlefordDepot",
    icon = texMissionDelivery, pay = 4000, goods = "parts", goodsName = "crates of car parts", amount = 6,
-   description = "Kettleford's tractors are falling apart. Bring 6 crates of car parts to the "
-     .. "depot on the road north of Kettleford. Buy them at any trader: Brassmoor makes them "
-     .. "cheaply. Pays $4,000 on top of what the goods are worth."},
+   description = "Kettleford's tractors are falling apart. Bring 6 crates of car parts to the depot north of "
+     .. "Kettleford. Brassmoor makes them cheaply. Pays $4,000."},
   {key = "quarry", kind = "fight", level = "quarry", name = "Quarry Rats", town = 2, place = "quarry",
    icon = texMissionFight, pay = 6000, ready = "Raiders hold the quarry. Drive them out.",
-   description = "A gang of raiders has dug in at the quarry east of Brassmoor and robs every "
-     .. "truck on the track. Drive into the quarry and beat all three waves of them. Pays $6,000."},
+   description = "Raiders have dug in at the quarry east of Brassmoor and rob every truck. Drive in and beat "
+     .. "all three waves of them. Pays $6,000."},
   {key = "flagrun", kind = "race", level = "flagrun", name = "Flag Run", town = 3, place = "marshTrack",
    icon = texMissionRace, pay = 5000, after = {"parts"}, ready = "Six flags, one bomb, no time.",
-   description = "Saltreach bets on anything. Take the six flags of the marsh course in order "
-     .. "before the clock runs out. They strap a bomb in your boot to keep it honest. "
-     .. "Starts on the track north of Saltreach. Pays $5,000."},
+   description = "Take the six flags of the marsh course north of Saltreach in order, before the bomb they "
+     .. "strap in your boot goes off. Pays $5,000."},
   {key = "greyGhost", kind = "hunt", name = "The Grey Ghost", town = 4, place = "ghostRoad",
    icon = texMissionHunt, pay = 9000, after = {"quarry"},
    ready = "The Grey Ghost drives the road between Kettleford and Frostgate. Find it.",
-   description = "A grey interceptor haunts the road between Kettleford and Frostgate and "
-     .. "rams whoever it meets. Drive that road until it finds you, then beat it. Pays $9,000."},
+   description = "A grey interceptor rams whoever drives the road from Kettleford to Frostgate. Drive it "
+     .. "until the ghost finds you, then beat it. Pays $9,000."},
   {key = "fireworks", kind = "delivery", name = "Fireworks for Frostgate", town = 3, place = "frostgateDepot",
    icon = texMissionDelivery, pay = 7000, goods = "fireworks", goodsName = "crates of fireworks", amount = 8,
    after = {"flagrun"},
-   description = "Frostgate's miners want a real new year. Bring 8 crates of fireworks to the "
-     .. "depot south-east of Frostgate; Saltreach has them cheap. Pays $7,000 on top."},
-  {key = "pass", kind = "fight", level = "pass", name = "Last Stand at Kettle Pass", town = 2, place = "pass",
+   description = "Frostgate's miners want a real new year. Bring 8 crates of fireworks to the depot south-east "
+     .. "of Frostgate; Saltreach has them cheap. Pays $7,000."},
+  {key = "pass", kind = "fight", level = "pass", name = "Last Stand at the Pass", town = 2, place = "pass",
    icon = texMissionFinal, pay = 20000, after = {"greyGhost", "fireworks"}, final = true,
    ready = "The raiders' whole army comes down the pass. Hold it.",
-   description = "Everything the raiders have left is coming over Kettle Pass, north of "
-     .. "Kettleford. Hold the pass through four waves and the valley is free. Pays $20,000."},
+   description = "The raiders' whole army is coming over Kettle Pass, north of Kettleford. Hold it through "
+     .. "four waves and the valley is free. Pays $20,000."},
 }
 
 missionByKey = {}

@@ -30,6 +30,27 @@ function menuTitle(text)
   addMenuSpacer()
 end
 
+-- A long text as rows without a command, broken between words so that each
+-- row's text stays inside its button (about 30 characters of the menu font).
+function menuText(text, width)
+  width = width or 30
+  local line, pos = "", 1
+  while true do
+    local s, e, word = string.find(text, "(%S+)", pos)
+    if not s then break end
+    if line ~= "" and string.len(line) + 1 + string.len(word) > width then
+      addMenuButton(line, "")
+      line = word
+    elseif line == "" then
+      line = word
+    else
+      line = line .. " " .. word
+    end
+    pos = e + 1
+  end
+  if line ~= "" then addMenuButton(line, "") end
+end
+
 -- Ends a screen: the panel behind the rows (width in UI units), then shows it.
 function menuEnd(width)
   addMenuSpacer()

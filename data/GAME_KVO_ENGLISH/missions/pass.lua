@@ -1,4 +1,4 @@
--- Mission "Last Stand at Kettle Pass", the last of the career: four waves in
+-- Mission "Last Stand at the Pass", the last of the career: four waves in
 -- the snow of the pass. Winning it ends the career.
 currentScene = "fight"
 buildFight{

@@ -38,8 +38,10 @@ void copyLobbyText(char* dst, size_t size, const std::string& text) {
 }
 
 void spacesToUnderscores(char* text) {
+    // Every blank the file's reader splits words at: a pasted tab or line
+    // break would otherwise end the name early and start a key of its own.
     for (; text && *text; ++text)
-        if (*text == ' ') *text = '_';
+        if (std::strchr(" \t\n\v\f\r", *text)) *text = '_';
 }
 
 void underscoresToSpaces(char* text) {

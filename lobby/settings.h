@@ -9,7 +9,8 @@
 // leaves half of a UTF-8 character at the end. Nothing happens when size is 0.
 void copyLobbyText(char* dst, size_t size, const std::string& text);
 
-// Every ' ' becomes '_' (or every '_' a ' '), in place, up to the terminator.
+// Every blank (' ', tab, line break, vertical tab, form feed, carriage return)
+// becomes '_' (or every '_' a ' '), in place, up to the terminator.
 void spacesToUnderscores(char* text);
 void underscoresToSpaces(char* text);
 

@@ -306,6 +306,18 @@ TEST_F(Lobby, SaveAndExitWritesAndEnds) {
     EXPECT_TRUE(checked(L::PostCheck));
 }
 
+TEST_F(Lobby, APastedLineBreakInANameTakesNoOtherKey) {
+    start();
+    type(L::PlayerEdit, "Big Al");
+    type(L::ServerEdit, "My\nPLAYER Eve");
+    ASSERT_TRUE(click(L::SaveExit));
+    EXPECT_EQ(readFile("netconfig.txt"), "PLAYER Big_Al\nSERVER My_PLAYER_Eve\nPOST 0\n");
+    backend.widgets.quitPosted = false;
+    start();
+    EXPECT_EQ(text(L::PlayerEdit), "Big Al");
+    EXPECT_EQ(text(L::ServerEdit), "My PLAYER Eve");
+}
+
 TEST_F(Lobby, TheCloseBoxEndsTheLoopWithoutWriting) {
     start();
     type(L::PlayerEdit, "Changed");

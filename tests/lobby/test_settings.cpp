@@ -126,6 +126,10 @@ TEST(LobbyText, BlanksAndUnderscoresTurnInPlace) {
     char b[8] = {'a', ' ', '\0', ' ', '_', 0, 0, 0};
     spacesToUnderscores(b);
     EXPECT_EQ(std::memcmp(b, "a_\0 _", 5), 0);
+    // Every blank a word ends at, so the name stays one word in the file.
+    char c[20] = "a\tb\nc\rd\ve\ff g";
+    spacesToUnderscores(c);
+    EXPECT_STREQ(c, "a_b_c_d_e_f_g");
 }
 
 TEST(LobbyText, CutsKeepWholeCharacters) {

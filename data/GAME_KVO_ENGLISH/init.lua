@@ -26,5 +26,7 @@ if netGetStartMode() == 0 then
   musicScore(true)
   buildScene("title")
   gofile("cutscenes/intro.lua")
+else
+  gofile("common/network.lua")
 end
 print("init.lua done")

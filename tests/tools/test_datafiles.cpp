@@ -51,12 +51,6 @@ fs::path resolve(std::string name, bool comicLine) {
     return root / "GAME_KVO_ENGLISH" / name;
 }
 
-// Scripts that the menus and multiplayer bring with their own functions.
-const std::set<std::string> kScriptsOfLaterParts = {
-    "mpgui/mpgui_pause.lua", "mpgui/mpgui_deathmatchBuy.lua", "mpgui/mpgui_buyguns.lua",
-    "netServer.lua",
-};
-
 TEST(DataFiles, EveryNamedFileExistsWithItsCase) {
     const std::regex named(R"(([A-Za-z0-9_./\\]+\.(dds|tga|png|jpg|bmp|wav|ogg|mp3|lua))\b)");
     std::vector<fs::path> sources;
@@ -85,7 +79,9 @@ TEST(DataFiles, EveryNamedFileExistsWithItsCase) {
             for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it) {
                 std::string name = (*it)[1];
                 if (name.find('/') == 0 || name.find("..") != std::string::npos) continue;
-                if (kScriptsOfLaterParts.count(name)) continue;
+                // The maps of the rotation are named without their folder (the
+                // engine runs "multiplayer/%s").
+                if (line.find("netAddMap") != std::string::npos) name = "multiplayer/" + name;
                 fs::path where = resolve(name, comicLine);
                 EXPECT_TRUE(fs::exists(where)) << src.filename() << " names \"" << name << "\": no " << where;
                 ++checked;

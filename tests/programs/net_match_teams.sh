@@ -11,11 +11,11 @@ set -uo pipefail
 game="$1"
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/match.sh"
-enter_private_network "$0" "$@"
+isolate "$@"
 tmp="$(mktemp -d)"
 match_dir="$tmp"
 trap match_cleanup EXIT
-start_xvfb 0 0 "$tmp" || exit 1
+start_xvfb "$tmp" || exit 1
 make_match_folder "$game" "$tmp" || exit 1
 
 step "team fight"
@@ -52,9 +52,11 @@ step "barrel soccer"
 match_soccer=1
 start_game host sl 127.0.0.1 Host Pitch BarrelSoccer 0
 wait_until 40 "the soccer server answers the lobby's ping" players_are 1
+# One after the other: the slots follow the order of joining (Bob's is 2).
 start_game ann c 127.0.0.1 Ann Pitch BarrelSoccer 0
+wait_until 60 "Ann joins the soccer match" players_are 2
 start_game bob c 127.0.0.1 Bob Pitch BarrelSoccer 0
-wait_until 40 "two clients join the soccer match" players_are 3
+wait_until 60 "Bob joins the soccer match" players_are 3
 buy_car ann
 buy_car bob
 check_agrees ann bob

@@ -1,5 +1,5 @@
-# Shared by the multiplayer program tests: game processes in a network
-# namespace of the test's own, driven by real keys and clicks under Xvfb,
+# Shared by the multiplayer program tests: game processes in the test's own
+# network namespace (isolate, x11.sh), driven by real keys and clicks under Xvfb,
 # watched through the probe script (match_probe.lua) and the server's answer
 # to the lobby's ping. Source x11.sh first. The key and button presses are
 # game.sh's; they go to the window that has the focus.
@@ -8,22 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
 # The game's relative mouse motion: 7 pixels of motion per UI unit at the
 # default mouse sense; the view is 75 UI units high.
 MATCH_PX_PER_UI=7
-
-# enter_private_network "$0" "$@": runs the test again inside a network
-# namespace of its own with lo up (the game port 55100 is fixed, and the
-# machine is shared). Exits 77 (skipped) where that is not possible.
-enter_private_network() {
-  local script="$1"
-  shift
-  if [[ -z "${TARN_PRIVATE_NETWORK:-}" ]]; then
-    if ! unshare -n true 2>/dev/null; then
-      echo "SKIPPED: no network namespace of our own (unshare -n failed); port 55100 cannot be private"
-      exit 77
-    fi
-    TARN_PRIVATE_NETWORK=1 exec unshare -n bash "$script" "$@"
-  fi
-  ip link set lo up || { echo "cannot bring lo up in the test's network namespace"; exit 1; }
-}
 
 # make_match_folder GAME DIR: a copy of the game folder in DIR/game with a small
 # window and the probe appended to init.lua.
@@ -88,18 +72,6 @@ match_fail() {
   [[ -n "${disp:-}" ]] && DISPLAY="$disp" import -window root "$match_dir/failure.png" 2>/dev/null &&
     echo "screenshot: $match_dir/failure.png"
   exit 1
-}
-
-# wait_for SECONDS COMMAND...: polls COMMAND until it holds; false when it
-# did not within SECONDS.
-wait_for() {
-  local until=$((SECONDS + $1))
-  shift
-  while :; do
-    "$@" && return 0
-    ((SECONDS < until)) || return 1
-    sleep 0.2
-  done
 }
 
 # wait_until SECONDS DESCRIPTION COMMAND...: the same, and the test fails
@@ -275,25 +247,30 @@ has_no_car() { snapshot "$1"; [[ "$(state_value "$1" car | cut -d' ' -f1)" -eq 0
 cash_of() { snapshot "$1"; state_value "$1" cash; }
 
 # buy_car NAME [GUNROW]: a left click opens the car shop (in soccer, with
-# match_soccer=1, it gives the team's car at once), a click on its first row buys that car, which
+# match_soccer=1, it gives the team's car at once), a click on a row (10 UI
+# units high from y 34) buys that car, which
 # waits in the gun shop; a click on GUNROW's left-mount button buys that gun
 # (0 first); "Drive" lets the car go.
 buy_car() {
-  local name="$1" gunrow="${2:-}" guns shops n
+  local name="$1" gunrow="${2:-}" guns shops n row
   for n in 1 2 3; do
+    # The first row, then the second: both are cheap cars, and one was
+    # just restocked when another player bought it.
+    row=$(((n - 1) % 2))
     guns="$(probe_ran "$name" mpgui/mpgui_buyguns.lua)"
     shops="$(probe_ran "$name" mpgui/mpgui_deathmatchBuy.lua)"
     click_ui "$name" 50 50
     if [[ "${match_soccer:-0}" != 1 ]]; then
       wait_for 10 ran_more "$name" mpgui/mpgui_deathmatchBuy.lua "$shops" || continue
-      click_ui "$name" 40 34
+      click_ui "$name" 40 $((34 + 10 * row))
     fi
     # The frozen car runs the gun shop's file in every frame until it drives.
     wait_for 15 ran_more "$name" mpgui/mpgui_buyguns.lua "$guns" && break
     # The car shop's row was not hit: Escape closes the shop, try again.
     tap_key "$name" Escape
   done
-  [[ "$(probe_ran "$name" mpgui/mpgui_buyguns.lua)" -gt "$guns" ]] || match_fail "$name: no car from the car shop"
+  [[ "$(probe_ran "$name" mpgui/mpgui_buyguns.lua)" -gt "$guns" ]] ||
+    match_fail "$name: no car from the car shop ($(grep 'with cash' "$match_dir/$name.log" | tail -n 1))"
   sleep 1
   if [[ -n "$gunrow" ]]; then click_ui "$name" 73 $((32 + 5 * gunrow)); fi
   click_ui "$name" 30 67

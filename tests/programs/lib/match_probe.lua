@@ -5,7 +5,8 @@
 -- probe hooks gofile: every script file the engine or a menu runs is logged,
 -- and the pause menu (Escape, the test's real key press) writes a snapshot.
 --
---   TARN_PROBE.log    one line per script file run: "ran <file>"
+--   TARN_PROBE.log    one line per script file run: "ran <file>" (the car
+--                     shop's also with the player's cash)
 --   TARN_PROBE.state  the snapshot, rewritten at every pause menu
 --   TARN_PROBE.rules  script text run after netServer.lua and every map
 --   TARN_PROBE.cmd    script text run once at the next pause menu, then removed
@@ -62,6 +63,9 @@ if base and not probeLoaded then
 
   function gofile(name)
     local result = realGofile(name)
+    if name == "mpgui/mpgui_deathmatchBuy.lua" then
+      append(base .. ".log", "ran " .. name .. " with cash " .. getPlayerCash() .. "\n")
+    end
     append(base .. ".log", "ran " .. tostring(name) .. "\n")
     if name == "netServer.lua" or string.find(tostring(name), "^multiplayer/") then
       runFile(base .. ".rules", true)

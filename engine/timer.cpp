@@ -26,7 +26,8 @@ double tarntimer::update() {
     plat::Clock* c = plat::backend().clock;
     if (c && frequency_ != 0) {
         lastReading_ = c->counter();
-        // A counter that went backwards adds nothing rather than a huge unsigned step.
+        // A counter that went backwards takes its step off (the signed
+        // difference) rather than adding a huge unsigned one.
         if (lastReading_ >= previousReading_)
             accumulated_ += double(lastReading_ - previousReading_) / double(frequency_);
         else

@@ -30,6 +30,11 @@ public:
     uint32_t tickCount() override { return static_cast<uint32_t>(nanos_ / 1000000ull); }
     void sleepMs(uint32_t ms) override { ++sleeps_; sleptMs_ += ms; if (advanceOnSleep_) nanos_ += uint64_t(ms) * 1000000ull; }
     void advance(double seconds) { nanos_ += static_cast<uint64_t>(seconds * 1e9 + 0.5); }
+    // The clock steps back (a counter that is not monotonic), at most to 0.
+    void stepBack(double seconds) {
+        const uint64_t n = static_cast<uint64_t>(seconds * 1e9 + 0.5);
+        nanos_ = n < nanos_ ? nanos_ - n : 0;
+    }
     void setAdvanceOnSleep(bool on) { advanceOnSleep_ = on; }
     int sleeps() const { return sleeps_; }
     uint64_t sleptMs() const { return sleptMs_; }

@@ -114,6 +114,27 @@ TEST(Timer, ClampsFrameTime) {
     EXPECT_DOUBLE_EQ(t.getFrameTime(), 0.0);
 }
 
+// A counter that steps back (a machine's clock set back, a counter that
+// isn't monotonic) gives one still frame, not a stall of 0.2 s, and the
+// frames after it get their own time again, at full precision.
+TEST(Timer, AClockThatStepsBackGivesAStillFrame) {
+    plat::HeadlessBackend b;
+    tarntimer t;
+    t.start();
+    b.clock.advance(0.5);
+    const double before = t.update();
+    t.markFrame();
+    b.clock.stepBack(0.75);
+    EXPECT_DOUBLE_EQ(t.getFrameTime(), 0.0);
+    EXPECT_NEAR(t.update(), before - 0.75, 1e-9);  // the signed step, not 2^64 counts
+    t.markFrame();
+    for (int i = 0; i < 3; ++i) {
+        b.clock.advance(0.016);
+        EXPECT_NEAR(t.getFrameTime(), 0.016, 1e-9) << "frame " << i;
+        t.markFrame();
+    }
+}
+
 TEST(InitDevice, FallbackAndMessages) {
     {
         plat::HeadlessBackend b;

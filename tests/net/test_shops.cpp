@@ -288,6 +288,69 @@ TEST_F(Shops, GunShopRowEnablesTheMountsThatHaveRoom) {
 } // namespace
 
 namespace {
+// A click on a gun-shop row's left button buys the gun for the left mount
+// (mount 1) and one on its right button for the right mount (mount 2): from
+// the client's screen through its request to the server's sale.
+TEST_F(Shops, GunShopRowButtonsBuyForTheirOwnMount) {
+    HeadlessGame& ann = joinClient();
+    sg().makeCurrent();
+    ss().openCarShop();
+    guns().restock();
+    guns().setItem(0, 3);  // size 1, 300
+    guns().setItem(1, 5);  // size 1, 500
+    ss().setSlotCash(1, carPrice(1) + 2000);
+    ss().openGunShop();
+    pump();
+    cg().makeCurrent();
+    cs().requestCarshopMob(1);
+    pump();
+    const int car = ss().getSlotMob(1);
+    ASSERT_GE(car, 0);
+    ASSERT_EQ(car, cg().getPlayerMob());
+    ASSERT_EQ(3, cs().getGunShopItem(0));
+    ASSERT_EQ(5, cs().getGunShopItem(1));
+
+    cg().makeCurrent();
+    cg().getLua().setRunner(nullptr);
+    tarnmenu& menu = cg().getMenu();
+    menu.clearMenu();
+    menu.autoNetGunshop();
+    menu.activateMenu(true);
+    auto step = [&](float x, float y, bool down) {
+        cg().makeCurrent();
+        ann.backend.input.setButton(0, down);
+        cg().getInput().poll();
+        cg().setMousePosition(x, y);
+        menu.update(0.02);
+    };
+    step(0, 0, false);
+    step(0, 0, false);
+    auto click = [&](int row, bool left) {
+        auto* item = dynamic_cast<tarnnetgunshopitem*>(menu.getItem(row));
+        ASSERT_NE(nullptr, item);
+        const tarnbutton& b = left ? item->getLeftButton() : item->getRightButton();
+        ASSERT_TRUE(b.isEnabled());
+        step(b.getWorldX(), b.getWorldY(), true);
+        step(b.getWorldX(), b.getWorldY(), false);
+        pump();
+    };
+    const int cash = ss().getSlot(1).cash;
+    click(0, true);
+    tarnmob* onServer = sg().getMob(car);
+    ASSERT_TRUE(onServer->hasWeapon1());
+    EXPECT_EQ(3, onServer->getWeapon1Info().gunTypeIndex);
+    EXPECT_FALSE(onServer->hasWeapon2());
+    EXPECT_EQ(cash - 300, ss().getSlot(1).cash);
+
+    click(1, false);
+    ASSERT_TRUE(onServer->hasWeapon2());
+    EXPECT_EQ(5, onServer->getWeapon2Info().gunTypeIndex);
+    EXPECT_EQ(3, onServer->getWeapon1Info().gunTypeIndex);
+    EXPECT_EQ(cash - 800, ss().getSlot(1).cash);
+}
+} // namespace
+
+namespace {
 TEST_F(Shops, CarShopRowFollowsTheStockAndThePlayersCar) {
     cars().restock();
     const int type = cars().peekItem(2);

@@ -2,6 +2,7 @@
 // limit by name, timers and the strips behind the lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -154,4 +155,30 @@ TEST(ChatStrips, OneBehindEachShownLineFadingWithItsTimer) {
     EXPECT_NEAR(chat.getBackground().getY(), bottom + 3.7f * k * u, 1e-3);   // the second strip
     EXPECT_NEAR(chat.getBackground().getWidth(), game->getViewWidth() / 1.8f, 1e-3);
     EXPECT_NEAR(chat.getBackground().getHeight(), (k + 0.1f) * u, 1e-3);
+}
+
+// The lines are a ring of 200: past that the oldest go, and the newest are
+// counted back across the wrap without a gap or an old line showing through.
+TEST(ChatRing, MoreThanTheRingHoldsKeepsTheNewestInOrder) {
+    HeadlessGame game;
+    tarnchatbox& chat = game->getChatBox();
+    const int kLines = tarnchatbox::kLines;
+    auto line = [](int n) { return "line " + std::to_string(n); };
+    for (const int total : {kLines - 1, kLines, kLines + 1, 2 * kLines + 7}) {
+        SCOPED_TRACE(total);
+        chat.init();
+        for (int n = 0; n < total; ++n) ASSERT_TRUE(chat.print(line(n).c_str(), float(n % 7)));
+        EXPECT_EQ(total % kLines, chat.head());
+        for (int back = 0; back < kLines; ++back) {
+            const int n = total - 1 - back;
+            EXPECT_EQ(n >= 0 ? line(n) : "", chat.recentLine(back)) << "back " << back;
+            EXPECT_FLOAT_EQ(n >= 0 ? float(n % 7) : 0.0f, chat.recentTimer(back)) << "back " << back;
+        }
+        EXPECT_STREQ("", chat.recentLine(kLines));
+    }
+    // Every line's timer counts down, those on both sides of the wrap too.
+    chat.update(1.0);
+    for (int back = 0; back < kLines; ++back)
+        EXPECT_FLOAT_EQ(std::max(0.0f, float((2 * kLines + 6 - back) % 7) - 1.0f), chat.recentTimer(back))
+            << "back " << back;
 }

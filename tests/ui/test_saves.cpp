@@ -355,6 +355,58 @@ TEST_F(Saves, DamagedFilesChangeNothing) {
     }
 }
 
+// A career with every town the table holds (and every mission the board
+// holds) saves and loads back whole: the counts' limits are inclusive.
+TEST_F(Saves, AFullTownTableAndMissionBoardComeBack) {
+    for (int i = 0; i < tarntowntable::kTowns; ++i) {
+        tarntown t{};
+        t.setName(("Town " + std::to_string(i)).c_str());
+        t.storeCash = 10 * i;
+        t.stock[2] = i;
+        t.dealerCar[7] = i % 20;
+        ASSERT_EQ(i, game().getTownTable().addTown(t));
+    }
+    for (int i = 0; i < tarnmissionboard::kMissions; ++i) {
+        tarnmissiondef d{};
+        std::snprintf(d.name, sizeof(d.name), "Job %d", i);
+        d.state = kAccepted;
+        d.countdown = i % 9;
+        d.prerequisite1 = d.prerequisite2 = -1;
+        d.group = -1;
+        game().getMissionBoard().addMission(-1, d);
+    }
+    ASSERT_EQ(tarnmissionboard::kMissions, game().getMissionBoard().getMissionCount());
+    ASSERT_TRUE(saves().saveGame("full"));
+    const std::string text = read(file("full"));
+    EXPECT_NE(std::string::npos, text.find("TownCount 128\n"));
+    EXPECT_NE(std::string::npos, text.find("\n!Town 127 1270 Town_127 \n"));
+
+    const int last = tarntowntable::kTowns - 1, lastJob = tarnmissionboard::kMissions - 1;
+    tarntown changed = game().getTownTable().getTown(last);
+    changed.storeCash = 1;
+    changed.stock[2] = 0;
+    changed.dealerCar[7] = -1;
+    game().getTownTable().setTown(changed, last);
+    game().getMissionBoard().setMissionStateAndCountdown(lastJob, kDone, 0);
+    game().getMissionBoard().setMissionStateAndCountdown(0, kDone, 0);
+    ASSERT_TRUE(saves().loadGame("full"));
+    const tarntown back = game().getTownTable().getTown(last);
+    EXPECT_EQ(10 * last, back.storeCash);
+    EXPECT_EQ(last, back.stock[2]);
+    EXPECT_EQ(last % 20, back.dealerCar[7]);
+    EXPECT_EQ(kAccepted, game().getMissionBoard().getMission(lastJob).getState());
+    EXPECT_EQ(lastJob % 9, game().getMissionBoard().getMission(lastJob).getCountdown());
+    EXPECT_EQ(kAccepted, game().getMissionBoard().getMission(0).getState());
+
+    // One town more than the table holds is no file this game wrote.
+    std::string over = text;
+    over.replace(over.find("TownCount 128"), 13, "TownCount 129");
+    over.insert(over.find("MissionCount"), "!Town 128 5 Extra \nTrader 0 0 0 0 0 0 0 0 0 0 \nCars 0 0 0 0 0 0 0 0 \n");
+    write(file("over"), over);
+    EXPECT_FALSE(saves().loadGame("over"));
+    EXPECT_EQ(0u, headless.consoleTail(1)[0].rfind("save not loaded, town count", 0)) << headless.consoleTail(1)[0];
+}
+
 TEST_F(Saves, EveryCutOfAGoodFileIsRefused) {
     buildCareer();
     ASSERT_TRUE(saves().saveGame("good"));

@@ -88,7 +88,7 @@ pointer_to() {
   scenes="$(grep -c '^scene ' "$probe_log")"
   if [[ -z "$ptr_px" || "$scenes" != "$ptr_scenes" ]]; then
     DISPLAY="$disp" xdotool mousemove_relative -- -4000 -4000
-    sleep 0.5
+    sleep "${ptr_settle:-0.5}"
     ptr_px=0
     ptr_py=0
     ptr_scenes="$scenes"
@@ -118,7 +118,13 @@ press_button() {
 click_to() {
   local before
   before="$(probe_lines)"
-  for _ in 1 2 3; do
+  local try
+  for try in 1 2 3; do
+    # A retry starts again from the corner and waits longer there: on a
+    # loaded machine the corner move and the one out of it may have reached
+    # the game in one frame, leaving the pointer in the corner.
+    ptr_settle=0.5
+    if ((try > 1)); then ptr_px=""; ptr_settle=2; fi
     pointer_to "$1" "$2"
     press_button 1
     await "$3" "$before" 10 >/dev/null 2>&1 && return 0

@@ -473,6 +473,7 @@ void tarnnetsession::onTempWeapons(plat::BitStream& in, int, plat::PlayerId) {
 
 void tarnnetsession::onClear(plat::BitStream&, int, plat::PlayerId) {
     tarngame& g = game();
+    pendingMob_ = -1;
     g.clear();
     g.resetLevelState();
 }
@@ -536,7 +537,10 @@ void tarnnetsession::onAddMob(plat::BitStream& in, int, plat::PlayerId) {
     if (!finite({info.width, info.height, info.x, info.y, info.angle, info.velocityX, info.velocityY, info.spin,
                  info.mass, info.value, info.restitution, info.friction, info.rangeLeft, info.initialRange}))
         return ignored(tarnrpc::kClientReceiveAddMob, "not a number");
-    game().addMobAtIndex(info);  // checks the slot and the kind
+    tarngame& g = game();
+    if (!g.addMobAtIndex(info)) return;  // checks the slot and the kind
+    if (info.slot == pendingMob_ && static_cast<uint32_t>(g.getMob(info.slot)->getUniqueId()) == pendingMobUid_)
+        takeOwnCar(info.slot);
 }
 
 void tarnnetsession::onExchangeRate(plat::BitStream& in, int, plat::PlayerId) {

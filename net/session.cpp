@@ -72,6 +72,7 @@ void tarnnetsession::init(int startKind, const char* address, const char* server
     // 6.
     lastUpdateTime_ = lastInputsTime_ = 0;
     localSlot_ = -1;
+    pendingMob_ = -1;
     snapshotAge_ = 0;
     gameType_ = 0;
     cashKill_ = 2000;

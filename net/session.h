@@ -409,6 +409,7 @@ private:
     void activateSlot(int slot, int mob);
     void announceKill(const char* key, int killerSlot, int victimSlot);
     bool readShop(plat::BitStream& in, tarnrpc::Id id, tarnshopstock& shop, const char* title);
+    void takeOwnCar(int mob);
 
     // Fields in the order of the session record.
     int localSlot_ = -1;
@@ -423,6 +424,10 @@ private:
     int killLimit_ = 5, teamLimit_ = 10;
     int teamLead_ = 0;
     int teamScore0_ = 0, teamScore1_ = 0;
+    // A client's car that the server assigned before the client had it (its
+    // slot still held a stale or local mob): taken once that mob arrives.
+    int pendingMob_ = -1;
+    uint32_t pendingMobUid_ = 0;
     int goalValue_ = 5;
     int soundCrowd_ = -1, soundLead_ = -1, soundBuzzer_ = -1, soundYell_ = -1;
     int leader_ = 0;

@@ -117,7 +117,23 @@ void tarnnetsession::onSetMob(plat::BitStream& in, int, plat::PlayerId) {
     uint32_t uid;
     if (!(in.readInt32(mob) && in.readUInt32(uid))) return ignored(tarnrpc::kClientReceiveSetMob, "short payload");
     tarngame& g = game();
-    if (!g.isMobInUse(mob) || static_cast<uint32_t>(g.getMob(mob)->getUniqueId()) != uid) return;
+    if (!g.isMobInUse(mob) || static_cast<uint32_t>(g.getMob(mob)->getUniqueId()) != uid) {
+        // The car's description may not have arrived yet: its slot here can
+        // still hold a mob the server has already replaced, or a local one.
+        // The server sends no second assignment, so the car is taken when it
+        // arrives (onAddMob); a bought car is never lost.
+        if (mob >= 0 && mob < tarngame::kMobs) {
+            pendingMob_ = mob;
+            pendingMobUid_ = uid;
+        }
+        return;
+    }
+    takeOwnCar(mob);
+}
+
+void tarnnetsession::takeOwnCar(int mob) {
+    tarngame& g = game();
+    pendingMob_ = -1;
     g.setPlayerBeing(mob);
     g.getSound().setListenerMob(mob);
     g.setCameraTrackMob(mob);
@@ -130,6 +146,7 @@ void tarnnetsession::onDetachMob(plat::BitStream& in, int, plat::PlayerId) {
     if (!in.readInt32(mob)) return ignored(tarnrpc::kClientDetachMob, "short payload");
     tarngame& g = game();
     g.getConsole().print("Attempting Mob Detach");
+    if (mob == pendingMob_) pendingMob_ = -1;
     if (mob < 0 || g.getPlayerMob() != mob) return;
     g.getConsole().print("Losing my Mob");
     g.setPlayerBeing(-1);

@@ -158,6 +158,50 @@ TEST_F(Sync, AReplacedMobIsRemovedAndAskedForAgain) {
     EXPECT_EQ(sg().getMob(mob)->getUniqueId(), cg().getMob(mob)->getUniqueId());
 }
 
+// A car sold while the client's copy of its slot still holds a mob the
+// server has replaced: the description and the assignment both find the old
+// mob. The car still becomes the player's once it arrives.
+TEST_F(Sync, ACarAssignedBeforeItArrivesIsTakenWhenItDoes) {
+    sg().makeCurrent();
+    sg().removeMob(mob);
+    ASSERT_EQ(mob, addServerMob(8, 8));
+    ss().sendAddMobAll(sg().getMob(mob)->getInfo());
+    ASSERT_TRUE(ss().assignClientMob(mob, 1));
+    pump();
+    EXPECT_NE(sg().getMob(mob)->getUniqueId(), cg().getMob(mob)->getUniqueId());
+    EXPECT_EQ(-1, cg().getPlayerMob());
+    // The next update removes the old mob, the one after asks for the car.
+    serveOnce();
+    cg().makeCurrent();
+    cg().getMob(mob)->update(0.01);
+    cg().removeDeadMobs();
+    cg().removeDeadMobs();
+    ASSERT_FALSE(cg().isMobInUse(mob));
+    serveOnce();
+    ASSERT_TRUE(cg().isMobInUse(mob));
+    EXPECT_EQ(mob, cg().getPlayerMob());
+    EXPECT_EQ(mob, cs().getSlotMob(1));
+    // A car taken away again before it arrives is not taken.
+    sg().makeCurrent();
+    sg().removeMob(mob);
+    ASSERT_EQ(mob, addServerMob(9, 9));
+    ss().sendAddMobAll(sg().getMob(mob)->getInfo());
+    ASSERT_TRUE(ss().assignClientMob(mob, 1));
+    plat::BitStream b;
+    b.writeInt32(mob);
+    rawToClients("netClientDetachMob", b);
+    pump();
+    serveOnce();
+    cg().makeCurrent();
+    cg().getMob(mob)->update(0.01);
+    cg().removeDeadMobs();
+    cg().removeDeadMobs();
+    serveOnce();
+    ASSERT_TRUE(cg().isMobInUse(mob));
+    EXPECT_EQ(sg().getMob(mob)->getUniqueId(), cg().getMob(mob)->getUniqueId());
+    EXPECT_EQ(-1, cg().getPlayerMob());
+}
+
 TEST_F(Sync, ControlsOfControlledMobsReachTheClients) {
     sg().makeCurrent();
     tarnmob* s = sg().getMob(mob);

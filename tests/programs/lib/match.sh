@@ -254,8 +254,7 @@ cash_of() { snapshot "$1"; state_value "$1" cash; }
 buy_car() {
   local name="$1" gunrow="${2:-}" guns shops n row
   for n in 1 2 3; do
-    # The first row, then the second: both are cheap cars, and one was
-    # just restocked when another player bought it.
+    # The first row, then the second: both hold cheap cars.
     row=$(((n - 1) % 2))
     guns="$(probe_ran "$name" mpgui/mpgui_buyguns.lua)"
     shops="$(probe_ran "$name" mpgui/mpgui_deathmatchBuy.lua)"

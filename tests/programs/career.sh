@@ -7,27 +7,14 @@ set -uo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/game.sh"
 isolate "$@"
-tmp="$(mktemp -d)"
-gpid=""
-cleanup() {
-  [[ -n "$gpid" ]] && kill -KILL "$gpid" 2>/dev/null
-  kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $1"; echo "--- probe"; cat "$probe_log"; echo "--- game"; tail -n 40 "$tmp/game.log"; exit 1; }
+game_test_begin
 
 start_xvfb 0 0 "$tmp" || exit 1
 game_prepare "$1" "$tmp" || fail "no copy of the game"
 game_start "$tmp/game.log" || fail "the game did not start"
 skip_intro || fail "no main menu"
 
-click_to 30 27 "^file menu/menu_new.lua" || fail "New career"
-click_to 30 27 "^file menu/requester_name.lua" || fail "the first slot"
-sleep 0.3
-for c in t e s t e r; do tap "$c" 0.6; sleep 0.1; done
-click_to 40 42.7 "^scene newcareer" || fail "Start"
+new_career tester
 start_cash="$(field cash "$(await '^scene newcareer')")"
 [[ "$start_cash" == 12000 ]] || fail "a new career starts with \$12,000, not $start_cash"
 

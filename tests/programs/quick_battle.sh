@@ -7,16 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/game.sh"
 isolate "$@"
-tmp="$(mktemp -d)"
-gpid=""
-cleanup() {
-  [[ -n "$gpid" ]] && kill -KILL "$gpid" 2>/dev/null
-  kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $1"; echo "--- probe"; cat "$probe_log"; echo "--- game"; tail -n 40 "$tmp/game.log"; exit 1; }
+game_test_begin
 
 cat >"$tmp/battle.lua" <<'LUA'
 probeBattles = 0

@@ -8,6 +8,38 @@
 # ("scene NAME"), town entered ("town N") and mission won ("won KEY"), each
 # with the career's cash and cargo, into $probe_log.
 
+# game_test_begin: the start shared by the tests that play one game: a
+# temporary folder (tmp) removed at the end with the game and its X server,
+# and fail, which prints the probe's and the game's last lines and exits.
+game_test_begin() {
+  tmp="$(mktemp -d)"
+  gpid=""
+  trap game_test_cleanup EXIT
+}
+game_test_cleanup() {
+  [[ -n "$gpid" ]] && kill -KILL "$gpid" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+fail() {
+  echo "FAIL: $1"
+  echo "--- probe"; tail -n 60 "$probe_log"
+  echo "--- game"; tail -n 40 "$tmp/game.log"
+  exit 1
+}
+
+# new_career NAME: from the main menu, a new career in the first slot under
+# NAME typed key by key, until the career's first scene is built.
+new_career() {
+  click_to 30 27 "^file menu/menu_new.lua" || fail "New career"
+  click_to 30 27 "^file menu/requester_name.lua" || fail "the first slot"
+  sleep 0.3
+  local c
+  for c in $(grep -o . <<<"$1"); do tap "$c" 0.6; sleep 0.1; done
+  click_to 40 42.7 "^scene newcareer" || fail "Start"
+}
+
 # game_prepare GAME TMP [EXTRA_LUA]: copies the game folder into TMP/game and
 # appends the probe (and EXTRA_LUA, a file) to its init.lua.
 game_prepare() {

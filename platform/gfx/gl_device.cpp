@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <GL/glcorearb.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,8 +27,9 @@ struct GlShared {
 
 namespace {
 
-// Positions arrive in clip space (the CPU applied world x view x projection)
-// with each draw's tint.
+// Positions arrive in clip space (the CPU applied world x view x projection),
+// or already divided by w when all corners of a strip share it, with each
+// draw's tint.
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec2 aUv;
@@ -87,9 +89,19 @@ const int kMaxDimension = 16384;
 // One batched vertex: clip position (4), texture coordinates (2), tint (4).
 constexpr int kVertexFloats = 10;
 constexpr GLsizei kVertexBytes = kVertexFloats * sizeof(float);
-// The streaming buffer the batches are written into; renewed when full.
+// The streaming buffers the batches are written into; renewed when full.
 constexpr size_t kStreamBytes = size_t(4) << 20;
 constexpr size_t kStreamFloats = kStreamBytes / sizeof(float);
+constexpr size_t kIndexBytes = size_t(1) << 20;
+constexpr size_t kIndexCount = kIndexBytes / sizeof(uint32_t);
+// The longest piece of a strip one batch takes: its vertices and its
+// triangles' indices both fit their streams.
+constexpr uint32_t kMaxPieceTriangles =
+    uint32_t(kStreamFloats / kVertexFloats - 2 < kIndexCount / 3 ? kStreamFloats / kVertexFloats - 2 : kIndexCount / 3);
+// Corners whose w differ by at most this fraction of w are divided on the CPU:
+// the texture coordinates then interpolate linearly on the screen, off from
+// perspective by at most this fraction of the texture.
+constexpr float kSharedW = 1e-5f;
 
 Matrix identity() {
     Matrix m{};
@@ -260,6 +272,7 @@ GlDevice::~GlDevice() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
     if (stream_) glDeleteBuffers(1, &stream_);
+    if (indexStream_) glDeleteBuffers(1, &indexStream_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     for (const Variant& v : variants_)
@@ -295,7 +308,11 @@ bool GlDevice::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexBytes, reinterpret_cast<const void*>(4 * sizeof(float)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kVertexBytes, reinterpret_cast<const void*>(6 * sizeof(float)));
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glGenBuffers(1, &indexStream_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream_);  // held by the vertex array
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kIndexBytes), nullptr, GL_STREAM_DRAW);
     pending_.reserve(kStreamFloats);
+    pendingIndices_.reserve(kIndexCount);
     glActiveTexture(GL_TEXTURE0);
     glGenSamplers(1, &sampler_);
     glBindSampler(0, sampler_);
@@ -383,24 +400,43 @@ void GlDevice::bindTarget() {
     glViewport(0, 0, params_.width, params_.height);
 }
 
-void GlDevice::flush() {
-    if (pending_.empty()) return;
-    const size_t bytes = pending_.size() * sizeof(float);
-    glBindBuffer(GL_ARRAY_BUFFER, stream_);
-    if (streamOffset_ + bytes > kStreamBytes) {
-        // A fresh store: the draws still reading the old one keep it.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        streamOffset_ = 0;
+namespace {
+
+// Appends bytes to a streaming buffer at offset, giving it a fresh store when
+// they don't fit (the draws still reading the old one keep it); returns where
+// they went.
+size_t streamWrite(GLenum target, size_t capacity, size_t& offset, const void* data, size_t bytes) {
+    if (offset + bytes > capacity) {
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        offset = 0;
     }
     // Only the unused part is written, so nothing in flight has to be waited for.
-    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(streamOffset_), GLsizeiptr(bytes),
+    void* dst = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes),
                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (dst) {
-        std::memcpy(dst, pending_.data(), bytes);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
+        std::memcpy(dst, data, bytes);
+        glUnmapBuffer(target);
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(streamOffset_), GLsizeiptr(bytes), pending_.data());
+        glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
     }
+    const size_t at = offset;
+    offset += bytes;
+    return at;
+}
+
+} // namespace
+
+void GlDevice::flush() {
+    if (pendingIndices_.empty()) {
+        pending_.clear();
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, stream_);
+    const size_t vertexAt =
+        streamWrite(GL_ARRAY_BUFFER, kStreamBytes, streamOffset_, pending_.data(), pending_.size() * sizeof(float));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream_);
+    const size_t indexAt = streamWrite(GL_ELEMENT_ARRAY_BUFFER, kIndexBytes, indexOffset_, pendingIndices_.data(),
+                                       pendingIndices_.size() * sizeof(uint32_t));
     const BatchKey& k = pendingKey_;
     glBindTexture(GL_TEXTURE_2D, k.texture);
     const GLuint program = programFor(k);
@@ -418,9 +454,10 @@ void GlDevice::flush() {
         appliedKey_ = k;
         keyApplied_ = true;
     }
-    glDrawArrays(GL_TRIANGLES, GLint(streamOffset_ / kVertexBytes), GLsizei(pending_.size() / kVertexFloats));
-    streamOffset_ += bytes;
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(pendingIndices_.size()), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(indexAt), GLint(vertexAt / kVertexBytes));
     pending_.clear();
+    pendingIndices_.clear();
 }
 
 // The program with this key's operations as constants, made on first use.
@@ -600,24 +637,48 @@ void GlDevice::drawTriangleStrip(uint32_t startVertex, uint32_t primitiveCount) 
         out[5] = t[1];
         std::memcpy(out + 6, tint, sizeof tint);
     };
-    // The strip becomes separate triangles, each odd one turned back so that
-    // every triangle keeps the strip's winding.
-    float window[3][kVertexFloats];
-    vertex(0, window[0]);
-    vertex(1, window[1]);
-    for (uint32_t k = 0; k < primitiveCount; ++k) {
-        float* next = window[(k + 2) % 3];
-        vertex(k + 2, next);
-        const float* a = window[k % 3];
-        const float* b = window[(k + 1) % 3];
-        if (k & 1) std::swap(a, b);
-        if (pending_.size() + 3 * kVertexFloats > kStreamFloats) {
+    // Each vertex goes once into the batch and each triangle as three indices,
+    // each odd one turned back so that every triangle keeps the strip's
+    // winding. A strip longer than a batch holds goes in pieces.
+    for (uint32_t first = 0; first < primitiveCount;) {
+        const uint32_t count = std::min(primitiveCount - first, kMaxPieceTriangles);
+        const size_t vertices = size_t(count) + 2;
+        if (pending_.size() + vertices * kVertexFloats > kStreamFloats ||
+            pendingIndices_.size() + size_t(count) * 3 > kIndexCount) {
             flush();
             pendingKey_ = key;
         }
-        pending_.insert(pending_.end(), a, a + kVertexFloats);
-        pending_.insert(pending_.end(), b, b + kVertexFloats);
-        pending_.insert(pending_.end(), next, next + kVertexFloats);
+        const uint32_t at = uint32_t(pending_.size() / kVertexFloats);
+        pending_.resize(pending_.size() + vertices * kVertexFloats);
+        float* out = pending_.data() + size_t(at) * kVertexFloats;
+        for (size_t n = 0; n < vertices; ++n) vertex(uint32_t(first + n), out + n * kVertexFloats);
+        divideSharedW(out, vertices);
+        for (uint32_t k = first; k < first + count; ++k) {
+            const uint32_t a = at + (k - first);
+            const bool odd = (k & 1) != 0;
+            pendingIndices_.push_back(odd ? a + 1 : a);
+            pendingIndices_.push_back(odd ? a : a + 1);
+            pendingIndices_.push_back(a + 2);
+        }
+        first += count;
+    }
+}
+
+// Corners that share w (a flat sprite under the camera) are divided here, so
+// the rasteriser interpolates them without perspective at no cost to the look;
+// others stay in clip space for the GPU to clip and divide.
+void GlDevice::divideSharedW(float* vertices, size_t count) {
+    const float w0 = vertices[3];
+    if (!(w0 > 0.0f)) return;
+    for (size_t n = 1; n < count; ++n)
+        if (!(std::fabs(vertices[n * kVertexFloats + 3] - w0) <= kSharedW * w0)) return;
+    for (size_t n = 0; n < count; ++n) {
+        float* v = vertices + n * kVertexFloats;
+        const float w = v[3];
+        v[0] /= w;
+        v[1] /= w;
+        v[2] /= w;
+        v[3] = 1.0f;
     }
 }
 

@@ -85,6 +85,7 @@ private:
         unsigned program = 0;
     };
     unsigned programFor(const BatchKey& key);
+    static void divideSharedW(float* vertices, size_t count);
 
     SdlWindow* window_;
     void* context_;
@@ -92,17 +93,20 @@ private:
     std::shared_ptr<GlShared> shared_;
     unsigned vertexShader_ = 0, currentProgram_ = 0;
     std::vector<Variant> variants_;
-    unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0, stream_ = 0;
+    unsigned program_ = 0, vao_ = 0, sampler_ = 0, fbo_ = 0, colour_ = 0, stream_ = 0, indexStream_ = 0;
     int maxTexture_ = 0;
     int uHasTex_ = -1, uColorOp_ = -1, uAlphaOp_ = -1;
     bool offscreen_ = true;    // this frame goes into the frame buffer object
     bool frameOpen_ = false;   // the target of this frame has been chosen
-    // Vertices waiting to be drawn: clip position, texture coordinates, tint.
+    // Vertices waiting to be drawn (clip position, texture coordinates, tint)
+    // and their triangles, as indices from the batch's first vertex.
     std::vector<float> pending_;
+    std::vector<uint32_t> pendingIndices_;
     BatchKey pendingKey_;
     BatchKey appliedKey_;      // what the uniforms and the texture unit hold
     bool keyApplied_ = false;
     size_t streamOffset_ = 0;  // bytes of the stream buffer used since it was renewed
+    size_t indexOffset_ = 0;   // the same of the index stream
     uint32_t states_[7];
     uint32_t samplerStates_[5];
     uint32_t stageStates_[6];

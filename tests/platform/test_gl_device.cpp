@@ -364,36 +364,81 @@ TEST_F(GlDeviceTest, QueuedDrawsSeeTheirTextureAsItWas) {
 // Long strips become separate triangles: with culling on, every one of them
 // must keep the strip's winding and be drawn.
 TEST_F(GlDeviceTest, LongStripsKeepTheirWinding) {
-    std::vector<Vertex> strip;
-    for (int i = 0; i <= 4; ++i) {
-        const float x = -1.0f + 0.5f * float(i);
-        strip.push_back({x, -1, 0.5f, 0, 1});
-        strip.push_back({x, 1, 0.5f, 0, 0});
+    // The longer strip is more triangles than one batch takes, so it goes in
+    // pieces, one of them starting at an odd triangle.
+    for (int segments : {4, 100000}) {
+        std::vector<Vertex> strip;
+        for (int i = 0; i <= segments; ++i) {
+            const float x = -1.0f + 2.0f * float(i) / float(segments);
+            strip.push_back({x, -1, 0.5f, 0, 1});
+            strip.push_back({x, 1, 0.5f, 0, 0});
+        }
+        VertexBuffer* vb = device->createVertexBuffer(uint32_t(strip.size() * sizeof(Vertex)));
+        ASSERT_NE(vb, nullptr);
+        std::memcpy(vb->lock(), strip.data(), strip.size() * sizeof(Vertex));
+        vb->unlock();
+        for (uint32_t cull : {CullCCW, CullCW}) {
+            SCOPED_TRACE(testing::Message() << segments << " segments, cull " << cull);
+            device->clear(0, 1.0f, 0);
+            device->setRenderState(RenderState::CullMode, cull);
+            device->setStreamSource(0, vb, 20);
+            device->setTransform(TransformKind::World, identity());
+            device->setMaterial(tint(1, 1, 1, 1));
+            device->setTexture(0, nullptr);
+            device->drawTriangleStrip(0, uint32_t(strip.size() - 2));
+            int lit = 0;
+            std::vector<uint32_t> px;
+            ASSERT_TRUE(device->readPixels(0, 0, kSize, kSize, px));
+            for (uint32_t v : px) lit += (v & 0xFFFFFF) == 0xFFFFFF;
+            // Bottom, top, bottom...: the first triangle turns clockwise on the
+            // screen, like the unit quad's, so all of them face the viewer under
+            // counter-clockwise culling and none under clockwise culling.
+            EXPECT_EQ(lit, cull == CullCCW ? kSize * kSize : 0);
+        }
+        device->setStreamSource(0, quad, 20);
+        delete vb;
     }
-    VertexBuffer* vb = device->createVertexBuffer(uint32_t(strip.size() * sizeof(Vertex)));
+}
+
+// A quad whose corners lie at different depths keeps perspective-correct
+// texture coordinates; a flat one under the camera shows its texels where they
+// belong (the tests above).
+TEST_F(GlDeviceTest, TiltedQuadsKeepTheirPerspective) {
+    device->setTransform(TransformKind::View, place(1, 1, 0, 0, 100.0f));
+    device->setTransform(TransformKind::Projection, perspectiveLH(0.7853982f, 1.0f, 1.0f, 1000.0f));
+    device->setTransform(TransformKind::World, identity());
+    device->setRenderState(RenderState::CullMode, CullNone);
+    device->setSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    device->setSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    Texture* t = device->createTexture(2, 1);
+    ASSERT_NE(t, nullptr);
+    uint32_t* p = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(t->lock(&p, &pitch));
+    p[0] = 0xFFFF0000;
+    p[1] = 0xFF00FF00;
+    t->unlock();
+    // The left edge 50 units from the eye, the right one 150: on the screen
+    // the left edge is at pixel 0.5 and the right one at 21.2; the texture's
+    // middle (world x 0) is at pixel 16, not halfway at 10.8.
+    const Vertex tilted[4] = {
+        {-20, 20, -50, 0, 0}, {20, 20, 50, 1, 0}, {-20, -20, -50, 0, 1}, {20, -20, 50, 1, 1}};
+    VertexBuffer* vb = device->createVertexBuffer(sizeof tilted);
     ASSERT_NE(vb, nullptr);
-    std::memcpy(vb->lock(), strip.data(), strip.size() * sizeof(Vertex));
+    std::memcpy(vb->lock(), tilted, sizeof tilted);
     vb->unlock();
-    for (uint32_t cull : {CullCCW, CullCW}) {
-        SCOPED_TRACE(testing::Message() << "cull " << cull);
-        device->clear(0, 1.0f, 0);
-        device->setRenderState(RenderState::CullMode, cull);
-        device->setStreamSource(0, vb, 20);
-        device->setTransform(TransformKind::World, identity());
-        device->setMaterial(tint(1, 1, 1, 1));
-        device->setTexture(0, nullptr);
-        device->drawTriangleStrip(0, uint32_t(strip.size() - 2));
-        int lit = 0;
-        std::vector<uint32_t> px;
-        ASSERT_TRUE(device->readPixels(0, 0, kSize, kSize, px));
-        for (uint32_t v : px) lit += (v & 0xFFFFFF) == 0xFFFFFF;
-        // Bottom, top, bottom...: the first triangle turns clockwise on the
-        // screen, like the unit quad's, so all of them face the viewer under
-        // counter-clockwise culling and none under clockwise culling.
-        EXPECT_EQ(lit, cull == CullCCW ? kSize * kSize : 0);
-    }
+    device->clear(0, 1.0f, 0);
+    device->setStreamSource(0, vb, 20);
+    device->setMaterial(tint(1, 1, 1, 1));
+    device->setTexture(0, t);
+    device->drawTriangleStrip(0, 2);
+    EXPECT_EQ(rgb(5, 16), 0xFF0000u);
+    EXPECT_EQ(rgb(13, 16), 0xFF0000u);
+    EXPECT_EQ(rgb(19, 16), 0x00FF00u);
+    EXPECT_EQ(rgb(26, 16), 0u);
     device->setStreamSource(0, quad, 20);
     delete vb;
+    delete t;
 }
 
 // A window of the back buffer's size is drawn into straight; one of another

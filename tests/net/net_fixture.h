@@ -3,8 +3,10 @@
 // current before it runs, so the world code it calls finds its own game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/game.h"
@@ -25,6 +27,18 @@ inline HeadlessGame::Options clientOptions(const char* name = "Ann") {
     HeadlessGame::Options o;
     o.playerName = name;
     return o;
+}
+
+// Starts a server on the real game port. The suite's other tests of real
+// sockets may hold the port for a moment when run in parallel, so a taken
+// port is tried again for a few seconds before the caller gives up.
+inline bool startServerOnTheGamePort(tarnnetsession& session) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!session.startServer(false)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 class NetFixture : public ::testing::Test {

@@ -396,7 +396,7 @@ TEST(JoinOverUdp, ClientJoinsAServerOnTheGamePort) {
     server.game->makeCurrent();
     server->addCarType(carTypeDefaults());
     const int mob = server->addMob(-1, 2, 2, 5, 6, 1.0f, 0.5f, 100.0f, false);
-    if (!server->getNetSession().startServer(false)) {
+    if (!startServerOnTheGamePort(server->getNetSession())) {
         plat::backend().net = saved;
         GTEST_SKIP() << "UDP port " << kTarnGamePort << " is taken";
     }

@@ -349,7 +349,7 @@ TEST(SyncOverUdp, StateKeepsFlowingBothWaysFromTheFirstUpdate) {
     server.game->makeCurrent();
     const int car = server->addMob(-1, 2, 2, 5, 6, 1.0f, 0.5f, 100.0f, false);
     const int other = server->addMob(-1, 2, 2, -5, -6, 1.0f, 0.5f, 100.0f, false);
-    if (!ss.startServer(false)) {
+    if (!startServerOnTheGamePort(ss)) {
         plat::backend().net = saved;
         GTEST_SKIP() << "UDP port " << kTarnGamePort << " is taken";
     }

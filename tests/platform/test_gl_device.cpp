@@ -5,12 +5,14 @@
 #include "platform/window/headless_window.h"
 #include "platform/window/sdl_window.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace plat;
 
@@ -115,6 +117,33 @@ protected:
         draw(place(xScale, 2.0f, 0, 0, 0.5f), m, t);
     }
 
+    // A texture of w x h ARGB pixels, row by row; null (and a failure) when
+    // it can't be made.
+    Texture* filled(int w, int h, const std::vector<uint32_t>& argb) {
+        Texture* t = device->createTexture(w, h);
+        uint32_t* p = nullptr;
+        int pitch = 0;
+        if (!t || !t->lock(&p, &pitch) || pitch != w || argb.size() != size_t(w) * size_t(h)) {
+            ADD_FAILURE() << "no " << w << " x " << h << " texture";
+            delete t;
+            return nullptr;
+        }
+        std::copy(argb.begin(), argb.end(), p);
+        t->unlock();
+        return t;
+    }
+    // A vertex buffer holding these vertices.
+    VertexBuffer* holding(const std::vector<Vertex>& vertices) {
+        VertexBuffer* vb = device->createVertexBuffer(uint32_t(vertices.size() * sizeof(Vertex)));
+        if (!vb) {
+            ADD_FAILURE() << "no vertex buffer of " << vertices.size() << " vertices";
+            return nullptr;
+        }
+        std::memcpy(vb->lock(), vertices.data(), vertices.size() * sizeof(Vertex));
+        vb->unlock();
+        return vb;
+    }
+
     uint32_t rgb(int x, int y) {
         std::vector<uint32_t> px;
         EXPECT_TRUE(device->readPixels(x, y, 1, 1, px));
@@ -207,13 +236,8 @@ TEST_F(GlDeviceTest, MaterialTintAlphaAndBlending) {
 }
 
 TEST_F(GlDeviceTest, TextureAlphaTimesDiffuseAlpha) {
-    Texture* t = device->createTexture(1, 1);
+    Texture* t = filled(1, 1, {0x80FFFFFF});  // half-transparent white
     ASSERT_NE(t, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(t->lock(&p, &pitch));
-    p[0] = 0x80FFFFFF;  // half-transparent white
-    t->unlock();
     device->clear(0x000000, 1.0f, 0);
     drawFull(tint(1, 1, 1, 0.5f), t);  // 0.5 x 0.5 of white over black
     EXPECT_TRUE(near(rgb(3, 3), 0x404040));
@@ -264,13 +288,8 @@ TEST_F(GlDeviceTest, CameraShowsWorldXRightYUpAndClipsAtTheNearPlane) {
 }
 
 TEST_F(GlDeviceTest, ResourcesDeletedWhileBoundAreNotDrawn) {
-    Texture* t = device->createTexture(1, 1);
+    Texture* t = filled(1, 1, {0xFF000000});
     ASSERT_NE(t, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(t->lock(&p, &pitch));
-    p[0] = 0xFF000000;
-    t->unlock();
     device->setTexture(0, t);
     delete t;  // a later draw samples white instead of a freed texture
     device->clear(0, 1.0f, 0);
@@ -300,18 +319,10 @@ TEST_F(GlDeviceTest, DrawsPastTheBufferAreRefused) {
 
 // Draws are batched; the picture must be as if each were drawn at once.
 TEST_F(GlDeviceTest, BatchedDrawsKeepTheirOrderTransformsAndTints) {
-    Texture* red = device->createTexture(1, 1);
-    Texture* blue = device->createTexture(1, 1);
+    Texture* red = filled(1, 1, {0xFFFF0000});
+    Texture* blue = filled(1, 1, {0xFF0000FF});
     ASSERT_NE(red, nullptr);
     ASSERT_NE(blue, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(red->lock(&p, &pitch));
-    p[0] = 0xFFFF0000;
-    red->unlock();
-    ASSERT_TRUE(blue->lock(&p, &pitch));
-    p[0] = 0xFF0000FF;
-    blue->unlock();
     device->clear(0, 1.0f, 0);
     // Sixteen columns in one batch, each with its own place and grey.
     for (int i = 0; i < 16; ++i)
@@ -343,15 +354,12 @@ TEST_F(GlDeviceTest, BatchedDrawsKeepTheirOrderTransformsAndTints) {
 // A texture changed after a draw was queued: that draw still shows the old
 // pixels, and a texture deleted with draws queued is drawn before it goes.
 TEST_F(GlDeviceTest, QueuedDrawsSeeTheirTextureAsItWas) {
-    Texture* t = device->createTexture(1, 1);
+    Texture* t = filled(1, 1, {0xFFFF0000});
     ASSERT_NE(t, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(t->lock(&p, &pitch));
-    p[0] = 0xFFFF0000;
-    t->unlock();
     device->clear(0, 1.0f, 0);
     draw(place(1, 2, -0.5f, 0, 0.5f), tint(1, 1, 1, 1), t);  // left half red
+    uint32_t* p = nullptr;
+    int pitch = 0;
     ASSERT_TRUE(t->lock(&p, &pitch));
     p[0] = 0xFF00FF00;
     t->unlock();
@@ -373,10 +381,8 @@ TEST_F(GlDeviceTest, LongStripsKeepTheirWinding) {
             strip.push_back({x, -1, 0.5f, 0, 1});
             strip.push_back({x, 1, 0.5f, 0, 0});
         }
-        VertexBuffer* vb = device->createVertexBuffer(uint32_t(strip.size() * sizeof(Vertex)));
+        VertexBuffer* vb = holding(strip);
         ASSERT_NE(vb, nullptr);
-        std::memcpy(vb->lock(), strip.data(), strip.size() * sizeof(Vertex));
-        vb->unlock();
         for (uint32_t cull : {CullCCW, CullCW}) {
             SCOPED_TRACE(testing::Message() << segments << " segments, cull " << cull);
             device->clear(0, 1.0f, 0);
@@ -410,23 +416,14 @@ TEST_F(GlDeviceTest, TiltedQuadsKeepTheirPerspective) {
     device->setRenderState(RenderState::CullMode, CullNone);
     device->setSamplerState(0, SamplerState::MagFilter, FilterPoint);
     device->setSamplerState(0, SamplerState::MinFilter, FilterPoint);
-    Texture* t = device->createTexture(2, 1);
+    Texture* t = filled(2, 1, {0xFFFF0000, 0xFF00FF00});
     ASSERT_NE(t, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(t->lock(&p, &pitch));
-    p[0] = 0xFFFF0000;
-    p[1] = 0xFF00FF00;
-    t->unlock();
     // The left edge 50 units from the eye, the right one 150: on the screen
     // the left edge is at pixel 0.5 and the right one at 21.2; the texture's
     // middle (world x 0) is at pixel 16, not halfway at 10.8.
-    const Vertex tilted[4] = {
-        {-20, 20, -50, 0, 0}, {20, 20, 50, 1, 0}, {-20, -20, -50, 0, 1}, {20, -20, 50, 1, 1}};
-    VertexBuffer* vb = device->createVertexBuffer(sizeof tilted);
+    VertexBuffer* vb =
+        holding({{-20, 20, -50, 0, 0}, {20, 20, 50, 1, 0}, {-20, -20, -50, 0, 1}, {20, -20, 50, 1, 1}});
     ASSERT_NE(vb, nullptr);
-    std::memcpy(vb->lock(), tilted, sizeof tilted);
-    vb->unlock();
     device->clear(0, 1.0f, 0);
     device->setStreamSource(0, vb, 20);
     device->setMaterial(tint(1, 1, 1, 1));
@@ -470,13 +467,8 @@ TEST(GlGraphics, DrawsStraightIntoAWindowOfTheBackBufferSize) {
 // Every combination of stage operations and arguments, more than the device
 // makes programs for: each draws as the fixed-function stage would.
 TEST_F(GlDeviceTest, StageOperationsInEveryCombination) {
-    Texture* t = device->createTexture(1, 1);
+    Texture* t = filled(1, 1, {0xCCFF8000});  // orange, alpha 0.8
     ASSERT_NE(t, nullptr);
-    uint32_t* p = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(t->lock(&p, &pitch));
-    p[0] = 0xCCFF8000;  // orange, alpha 0.8
-    t->unlock();
     struct C4 { float r, g, b, a; };
     const C4 tex{1.0f, 128 / 255.0f, 0.0f, 0.8f}, tnt{0.0f, 0.5f, 1.0f, 0.6f};
     auto arg = [&](int a) { return (a & 15) == 2 ? tex : tnt; };

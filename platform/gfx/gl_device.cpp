@@ -96,8 +96,7 @@ constexpr size_t kIndexBytes = size_t(1) << 20;
 constexpr size_t kIndexCount = kIndexBytes / sizeof(uint32_t);
 // The longest piece of a strip one batch takes: its vertices and its
 // triangles' indices both fit their streams.
-constexpr uint32_t kMaxPieceTriangles =
-    uint32_t(kStreamFloats / kVertexFloats - 2 < kIndexCount / 3 ? kStreamFloats / kVertexFloats - 2 : kIndexCount / 3);
+constexpr uint32_t kMaxPieceTriangles = uint32_t(std::min(kStreamFloats / kVertexFloats - 2, kIndexCount / 3));
 // Corners whose w differ by at most this fraction of w are divided on the CPU:
 // the texture coordinates then interpolate linearly on the screen, off from
 // perspective by at most this fraction of the texture.
@@ -424,13 +423,28 @@ size_t streamWrite(GLenum target, size_t capacity, size_t& offset, const void* d
     return at;
 }
 
+// Corners that share w (a flat sprite under the camera) are divided here, so
+// the rasteriser interpolates them without perspective at no cost to the look;
+// others stay in clip space for the GPU to clip and divide.
+void divideSharedW(float* vertices, size_t count) {
+    const float w0 = vertices[3];
+    if (!(w0 > 0.0f)) return;
+    for (size_t n = 1; n < count; ++n)
+        if (!(std::fabs(vertices[n * kVertexFloats + 3] - w0) <= kSharedW * w0)) return;
+    for (size_t n = 0; n < count; ++n) {
+        float* v = vertices + n * kVertexFloats;
+        const float w = v[3];
+        v[0] /= w;
+        v[1] /= w;
+        v[2] /= w;
+        v[3] = 1.0f;
+    }
+}
+
 } // namespace
 
 void GlDevice::flush() {
-    if (pendingIndices_.empty()) {
-        pending_.clear();
-        return;
-    }
+    if (pendingIndices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, stream_);
     const size_t vertexAt =
         streamWrite(GL_ARRAY_BUFFER, kStreamBytes, streamOffset_, pending_.data(), pending_.size() * sizeof(float));
@@ -661,24 +675,6 @@ void GlDevice::drawTriangleStrip(uint32_t startVertex, uint32_t primitiveCount) 
             pendingIndices_.push_back(a + 2);
         }
         first += count;
-    }
-}
-
-// Corners that share w (a flat sprite under the camera) are divided here, so
-// the rasteriser interpolates them without perspective at no cost to the look;
-// others stay in clip space for the GPU to clip and divide.
-void GlDevice::divideSharedW(float* vertices, size_t count) {
-    const float w0 = vertices[3];
-    if (!(w0 > 0.0f)) return;
-    for (size_t n = 1; n < count; ++n)
-        if (!(std::fabs(vertices[n * kVertexFloats + 3] - w0) <= kSharedW * w0)) return;
-    for (size_t n = 0; n < count; ++n) {
-        float* v = vertices + n * kVertexFloats;
-        const float w = v[3];
-        v[0] /= w;
-        v[1] /= w;
-        v[2] /= w;
-        v[3] = 1.0f;
     }
 }
 

@@ -85,7 +85,6 @@ private:
         unsigned program = 0;
     };
     unsigned programFor(const BatchKey& key);
-    static void divideSharedW(float* vertices, size_t count);
 
     SdlWindow* window_;
     void* context_;

@@ -11,11 +11,7 @@ game="$1"
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/match.sh"
 isolate "$@"
-tmp="$(mktemp -d)"
-match_dir="$tmp"
-trap match_cleanup EXIT
-start_xvfb "$tmp" || exit 1
-make_match_folder "$game" "$tmp" || exit 1
+match_test_begin "$game"
 # The pay of a kill and of a death, as the test expects them.
 probe_rules host "netSetCashKill(3000)
 netSetCashDeath(5000)"

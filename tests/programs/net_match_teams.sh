@@ -12,11 +12,7 @@ game="$1"
 source "$(dirname "$0")/lib/x11.sh"
 source "$(dirname "$0")/lib/match.sh"
 isolate "$@"
-tmp="$(mktemp -d)"
-match_dir="$tmp"
-trap match_cleanup EXIT
-start_xvfb "$tmp" || exit 1
-make_match_folder "$game" "$tmp" || exit 1
+match_test_begin "$game"
 
 step "team fight"
 start_game host sl 127.0.0.1 Host Yard TeamFight 2

@@ -20,6 +20,17 @@ make_match_folder() {
   match_dir="$dir"
 }
 
+# match_test_begin GAME: the start of every match test, after isolate: a
+# temporary folder (tmp, match_dir) with the game folder and an X server,
+# cleaned up by match_cleanup at the end.
+match_test_begin() {
+  tmp="$(mktemp -d)"
+  match_dir="$tmp"
+  trap match_cleanup EXIT
+  start_xvfb "$tmp" || exit 1
+  make_match_folder "$1" "$tmp" || exit 1
+}
+
 declare -A game_pid game_win
 match_x=0
 
